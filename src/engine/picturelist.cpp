@@ -1,0 +1,191 @@
+#include "engine/picturelist.h"
+#include "engine/cellcache.h"
+#include "platform/fileinfo.h"
+#include "platform/picturedecode.h"
+#include "platform/sourceresolve.h"
+#include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+qint32 ColorsForBits(int bits)
+{
+    if (bits <= 0)
+        return bits == 0 ? 1 : 0;
+    if (bits >= 31)
+        return std::numeric_limits<qint32>::max();
+    return qint32(1) << bits;
+}
+
+PPictureRec TPictureRecList::Add(const QString &F, bool filesys)
+{
+    auto rec = std::make_unique<TPictureRec>();
+    rec->sourcefilepath = F;
+    rec->filename = filesys || F.isEmpty() ? F : ResolvePathToLocalFile(F);
+    if (!F.isEmpty()) {
+        ReadFileTimes(rec->filename, rec->filemodified, rec->filecreated, rec->filesize);
+        const TPictureParams p = ReadPictureParams(rec->filename);
+        if (p.ok) {
+            rec->width = p.width;
+            rec->height = p.height;
+            rec->bits = p.bitsPerSample * p.samplesPerPixel;
+            rec->colors = ColorsForBits(rec->bits);
+        }
+    }
+    PPictureRec raw = rec.get();
+    m_items.push_back(std::move(rec));
+    return raw;
+}
+
+void TPictureRecList::Insert(int Index, PPictureRec item)
+{
+    if (!item)
+        return;
+    Index = std::clamp(Index, 0, Count());
+    m_items.insert(m_items.begin() + Index, std::unique_ptr<TPictureRec>(item));
+}
+
+void TPictureRecList::Delete(int Index, TScreenCellList *cachelist)
+{
+    PPictureRec rec = Items(Index);
+    if (cachelist)
+        cachelist->DeleteFirstFor(rec);
+    m_items.erase(m_items.begin() + Index);
+}
+
+void TPictureRecList::Remove(PPictureRec item, TScreenCellList *cachelist)
+{
+    const int i = IndexOf(item);
+    if (i >= 0)
+        Delete(i, cachelist);
+}
+
+PPictureRec TPictureRecList::Extract(int Index)
+{
+    Items(Index);  // range check
+    PPictureRec rec = m_items[size_t(Index)].release();
+    m_items.erase(m_items.begin() + Index);
+    return rec;
+}
+
+void TPictureRecList::Move(int from, int to)
+{
+    if (from == to)
+        return;
+    PPictureRec rec = Extract(from);
+    Insert(to, rec);
+}
+
+int TPictureRecList::IndexOf(const TPictureRec *Item) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (m_items[size_t(i)].get() == Item)
+            return i;
+    return -1;
+}
+
+int TPictureRecList::IndexOfFile(const QString &F) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (m_items[size_t(i)]->filename == F)
+            return i;
+    return -1;
+}
+
+int TPictureRecList::FirstIndexOfPath(const QString &F) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        const QString &name = m_items[size_t(i)]->filename;
+        const int slash = name.lastIndexOf(QLatin1Char('/'));
+        if (slash >= 0 && QStringView(name).left(slash + 1) == F)
+            return i;
+    }
+    return -1;
+}
+
+void TPictureRecList::Clear()
+{
+    m_items.clear();
+}
+
+PPictureRec TPictureRecList::Items(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        throw std::out_of_range("List index out of bounds (" + std::to_string(Index) + ")");
+    return m_items[size_t(Index)].get();
+}
+
+void TPictureRecList::SetItem(int Index, PPictureRec item)
+{
+    Items(Index);
+    m_items[size_t(Index)].reset(item);
+}
+
+int TPictureRecList::PictureCount() const
+{
+    return int(std::count_if(m_items.begin(), m_items.end(),
+                             [](const auto &r) { return !r->filename.isEmpty(); }));
+}
+
+namespace {
+
+void ScanOne(const QString &folder, QStringList &list, const QStringList &extensions,
+             bool recurse, const QCollator &collator)
+{
+    QDir dir(folder);
+    QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot
+                                              | QDir::Hidden | QDir::System,
+                                              QDir::NoSort);
+    std::stable_sort(entries.begin(), entries.end(), [&](const QFileInfo &a, const QFileInfo &b) {
+        const int c = collator.compare(a.fileName(), b.fileName());
+        return c != 0 ? c < 0 : a.fileName() < b.fileName();
+    });
+    for (const QFileInfo &fi : entries) {
+        const QString name = fi.fileName();
+        if (fi.isDir()) {
+            // Links to folders are not followed: they can form loops.
+            if (recurse && !fi.isSymLink() && !name.startsWith(QLatin1Char('.')))
+                ScanOne(fi.absoluteFilePath(), list, extensions, recurse, collator);
+            continue;
+        }
+        const int dot = name.lastIndexOf(QLatin1Char('.'));
+        if (dot < 0)
+            continue;
+        if (extensions.contains(name.mid(dot).toLower()))
+            list.append(folder + QLatin1Char('/') + name);
+    }
+}
+
+}  // namespace
+
+int ScanFolder(const QString &folder, QStringList &list, const QStringList &extensions,
+               bool archiveOnly, bool recurse)
+{
+    Q_UNUSED(archiveOnly);  // no archive attribute here: nothing is skipped
+    list.clear();
+    if (folder.isEmpty() || folder == QLatin1String("/"))
+        return 0;
+    QString f = folder;
+    while (f.size() > 1 && f.endsWith(QLatin1Char('/')))
+        f.chop(1);
+    if (!QFileInfo(f).isDir())
+        return 0;
+    QCollator collator(QLocale::c());
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(false);
+    ScanOne(f, list, extensions, recurse, collator);
+    return 0;
+}
+
+QStringList BuildListFromFolder(const QString &folder, TPictureRecList &pictures,
+                                const QStringList &extensions)
+{
+    QStringList files;
+    ScanFolder(folder, files, extensions, false, true);
+    for (const QString &f : files)
+        pictures.Add(f, true);
+    return files;
+}

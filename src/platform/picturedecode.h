@@ -1,0 +1,30 @@
+#pragma once
+// Reading picture headers and decoding pictures into upright 24-bit bitmaps.
+#include "engine/basetypes.h"
+#include <QImage>
+#include <QString>
+
+struct TPictureParams {
+    bool ok = false;  // false: the file could not be read as a picture
+    int width = 0;    // as stored in the header, not turned by orientation
+    int height = 0;
+    int bitsPerSample = 0;
+    int samplesPerPixel = 0;
+};
+
+// Reads only the header: pixel size, bits per sample and samples per pixel.
+// The format is detected from the content. A file that is not a readable
+// picture gives ok == false and zeros.
+TPictureParams ReadPictureParams(const QString &path);
+
+struct TDecodedPicture {
+    QImage bitmap;      // QImage::Format_RGB888-compatible upright picture; null on failure
+    int reduction = 1;  // JPEG DCT (or JPEG 2000 resolution) reduction used: 1, 2, 4 or 8
+};
+
+// Decodes `path` into an upright bitmap, at least widthHint x heightHint where
+// the format can decode at a reduced size (JPEG, JPEG 2000), orientation
+// applied and alpha flattened onto `paperColor`. Camera raw files and
+// anything unreadable give a null bitmap. Only regular files are opened.
+TDecodedPicture LoadPictureBitmap(const QString &path, int widthHint, int heightHint,
+                                  TColor paperColor);

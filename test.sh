@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs the whole test suite twice: once
+# as built for use, once under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")"
+./scripts/setup.sh
+jobs=$(nproc)
+
+./scripts/build.sh build -DSC_SANITIZE=OFF
+(cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
+
+./scripts/build.sh build-asan -DSC_SANITIZE=ON -DSC_BUILD_BENCH=OFF
+(cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+   ctest --output-on-failure -j "$jobs" --timeout 900)
+
+if [ -x scripts/fuzz.sh ]; then
+  ./scripts/fuzz.sh
+fi

@@ -1,0 +1,41 @@
+#include "common/testutil.h"
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace testutil {
+
+QString writeSolidPicture(const QString &dir, const QString &name, int w, int h,
+                          const QColor &color, const char *format, int quality)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(color);
+    const QString path = QDir(dir).filePath(name);
+    if (!img.save(path, format, quality))
+        return QString();
+    return path;
+}
+
+int runTool(const QString &program, const QStringList &args, QString *stdOut, int timeoutMs)
+{
+    QProcess p;
+    p.setProcessChannelMode(stdOut ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
+    p.start(program, args);
+    if (!p.waitForStarted(10000))
+        return -1;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    if (stdOut)
+        *stdOut = QString::fromLocal8Bit(p.readAllStandardOutput());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+bool haveTool(const QString &program)
+{
+    return !QStandardPaths::findExecutable(program).isEmpty();
+}
+
+}  // namespace testutil
