@@ -9,11 +9,12 @@ jobs=$(nproc)
 ./scripts/build.sh build -DSC_SANITIZE=OFF
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
 
+# Fuzzing of the file readers (bounded in time), when the fuzz script exists.
+if [ -x scripts/fuzz.sh ]; then
+  ./scripts/fuzz.sh
+fi
+
 ./scripts/build.sh build-asan -DSC_SANITIZE=ON -DSC_BUILD_BENCH=OFF
 (cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
    ctest --output-on-failure -j "$jobs" --timeout 900)
-
-if [ -x scripts/fuzz.sh ]; then
-  ./scripts/fuzz.sh
-fi
