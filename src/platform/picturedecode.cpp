@@ -2,6 +2,14 @@
 #include "platform/picturedecode.h"
 #include <QFileInfo>
 #include <QImageReader>
+#include <atomic>
+
+static std::atomic<quint64> decodeCount{0};
+
+quint64 PictureDecodeCount()
+{
+    return decodeCount.load();
+}
 
 TPictureParams ReadPictureParams(const QString &path)
 {
@@ -22,6 +30,7 @@ TPictureParams ReadPictureParams(const QString &path)
 
 TDecodedPicture LoadPictureBitmap(const QString &path, int, int, TColor)
 {
+    ++decodeCount;
     TDecodedPicture d;
     if (!QFileInfo(path).isFile())
         return d;

@@ -28,3 +28,8 @@ struct TDecodedPicture {
 // anything unreadable give a null bitmap. Only regular files are opened.
 TDecodedPicture LoadPictureBitmap(const QString &path, int widthHint, int heightHint,
                                   TColor paperColor);
+
+// Number of LoadPictureBitmap calls since the program started (every call
+// counts, successful or not). Safe to read from any thread; tests use it to
+// see how often a picture was decoded.
+quint64 PictureDecodeCount();
