@@ -6,6 +6,7 @@
 #include "engine/layoutsettings.h"
 #include "engine/outputsettings.h"
 #include "engine/picturelist.h"
+#include "platform/settingsstore.h"
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,17 @@ struct TAppState {
     TOutputSettings output;
     QString currentPresetName = QStringLiteral("<None>");
     QStringList presetNames;
+
+    // Where the settings files are, and the preferences read from them.
+    TSettingsPaths settingsPaths = TSettingsPaths::Defaults();
+    TPreferences prefs;
+    // The folder the layout was made from, and the folder the browser shows.
+    QString currentdir;
+    QString browserFolder;
+    // The pictures of the layout come from more than one folder.
+    bool MultiFolderMode = false;
+    // Source paths of the pictures marked in the browser.
+    QStringList checkmarkfilelist;
 
     TAppState() = default;
     TAppState(const TAppState &) = delete;
