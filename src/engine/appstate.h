@@ -19,6 +19,7 @@ struct TAppState {
     TOutputSettings output;
     QString currentPresetName = QStringLiteral("<None>");
     QStringList presetNames;
+    QString presetFileName;  // the user's preset file, set by LoadPresetList
 
     // Where the settings files are, and the preferences read from them.
     TSettingsPaths settingsPaths = TSettingsPaths::Defaults();
