@@ -44,6 +44,9 @@ void TPictureRecList::Insert(int Index, PPictureRec item)
 {
     if (!item)
         return;
+    // A record the list already owns would be freed twice.
+    if (IndexOf(item) >= 0)
+        throw std::invalid_argument("Record is already in the picture list");
     Index = std::clamp(Index, 0, Count());
     m_items.insert(m_items.begin() + Index, std::unique_ptr<TPictureRec>(item));
 }
@@ -120,7 +123,10 @@ PPictureRec TPictureRecList::Items(int Index) const
 
 void TPictureRecList::SetItem(int Index, PPictureRec item)
 {
-    Items(Index);
+    if (Items(Index) == item)
+        return;  // resetting to the same record would free it
+    if (item && IndexOf(item) >= 0)
+        throw std::invalid_argument("Record is already in the picture list");
     m_items[size_t(Index)].reset(item);
 }
 
@@ -151,6 +157,11 @@ void ScanOne(const QString &folder, QStringList &list, const QStringList &extens
                 ScanOne(fi.absoluteFilePath(), list, extensions, recurse, collator);
             continue;
         }
+        // Only regular files (or links to them): a named pipe or a device
+        // with a picture extension would block or mislead the reader, and a
+        // dangling link has nothing to read.
+        if (!fi.isFile())
+            continue;
         const int dot = name.lastIndexOf(QLatin1Char('.'));
         if (dot < 0)
             continue;
@@ -171,8 +182,12 @@ int ScanFolder(const QString &folder, QStringList &list, const QStringList &exte
     QString f = folder;
     while (f.size() > 1 && f.endsWith(QLatin1Char('/')))
         f.chop(1);
-    if (!QFileInfo(f).isDir())
+    if (f == QLatin1String("/") || !QFileInfo(f).isDir())
         return 0;
+    // The list holds full paths, also when the folder was given relatively
+    // (a command-line argument).
+    if (QDir::isRelativePath(f))
+        f = QDir::cleanPath(QDir::current().absoluteFilePath(f));
     QCollator collator(QLocale::c());
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(false);

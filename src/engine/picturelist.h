@@ -50,7 +50,8 @@ public:
     // Creates a record for F (blank when F is empty), appends and returns it.
     // filesys false: F is resolved to a local file first.
     PPictureRec Add(const QString &F, bool filesys = true);
-    // Inserts an already built record; the list takes ownership.
+    // Inserts an already built record; the list takes ownership. Throws
+    // std::invalid_argument for a record the list already holds.
     void Insert(int Index, PPictureRec item);
     // Appends an already built record; the list takes ownership.
     void Append(PPictureRec item) { Insert(Count(), item); }
@@ -68,7 +69,9 @@ public:
     // Throws std::out_of_range for an index outside the list.
     PPictureRec Items(int Index) const;
     PPictureRec operator[](int Index) const { return Items(Index); }
-    // Replaces the record at Index (the old one is freed).
+    // Replaces the record at Index (the old one is freed). The record that is
+    // already there is kept as it is; one held at another position throws
+    // std::invalid_argument.
     void SetItem(int Index, PPictureRec item);
 
     // Number of records that name a file (not blank cells).

@@ -26,8 +26,10 @@ QDateTime TDateTimeToDateTime(TDateTime d)
     qint64 ms = qint64(std::llround(frac * 86400000.0));
     qint64 days = qint64(whole);
     if (ms >= 86400000) {
+        // The time of day rounded up to midnight: the next calendar day,
+        // also before the epoch, where the fraction counts forward as well.
         ms -= 86400000;
-        days += (d >= 0 ? 1 : -1);
+        days += 1;
     }
     return QDateTime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(int(ms)), Qt::LocalTime);
 }
