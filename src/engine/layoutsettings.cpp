@@ -2,11 +2,11 @@
 
 TCaptionPlacement TLayoutSettings::PlacementOf(bool alignToCell, bool insidePicture)
 {
-    // "Cell border" wins when both flags are set: the band then lies at the
-    // cell edge, which is what the renderer draws for AlignToCell.
-    if (alignToCell)
-        return cpCellBorder;
-    return insidePicture ? cpInsidePicture : cpPictureBorder;
+    // "Inside picture" wins when both flags are set, as in the renderer,
+    // which tests InsidePicture before AlignToCell.
+    if (insidePicture)
+        return cpInsidePicture;
+    return alignToCell ? cpCellBorder : cpPictureBorder;
 }
 
 void TLayoutSettings::SetPlacement(TCaptionPlacement p, bool &alignToCell, bool &insidePicture)
