@@ -1,0 +1,580 @@
+#include "engine/cellrender.h"
+#include "engine/appstate.h"
+#include "engine/geometry.h"
+#include "engine/imageops.h"
+#include "engine/tags.h"
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLocale>
+#include <QPainter>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+// ---------------------------------------------------------------------------
+// Fonts
+
+void InstallFontSubstitutes()
+{
+    const QStringList families = QFontDatabase::families();
+    auto have = [&](const QString &f) {
+        return std::any_of(families.begin(), families.end(),
+                           [&](const QString &x) { return x.compare(f, Qt::CaseInsensitive) == 0; });
+    };
+    // Liberation Sans has Arial's metrics; the heavy cut is made by the weight
+    // FontFromRecord sets for "... Black" families.
+    QString sans;
+    for (const char *cand : {"Liberation Sans", "Arimo", "DejaVu Sans"}) {
+        if (have(QString::fromLatin1(cand))) {
+            sans = QString::fromLatin1(cand);
+            break;
+        }
+    }
+    if (sans.isEmpty())
+        return;
+    for (const char *name : {"Arial", "Arial Black", "Helvetica", "Tahoma", "Verdana",
+                             "Segoe UI", "MS Sans Serif"}) {
+        const QString n = QString::fromLatin1(name);
+        if (!have(n) && !QFont::substitutes(n).contains(sans))
+            QFont::insertSubstitution(n, sans);
+    }
+}
+
+QFont FontFromRecord(const TFontRecord &rec)
+{
+    QFont f(rec.Name.isEmpty() ? QStringLiteral("Arial") : rec.Name);
+    f.setStyleHint(QFont::SansSerif);
+    // Layout files may hold any number; keep the size drawable.
+    f.setPointSizeF(std::clamp(double(rec.Size), 1.0, 1000.0));
+    const bool heavy = rec.Name.endsWith(QLatin1String(" Black"), Qt::CaseInsensitive);
+    f.setWeight(heavy ? QFont::Black : (rec.bold() ? QFont::Bold : QFont::Normal));
+    if (heavy && rec.bold())
+        f.setWeight(QFont::Black);
+    f.setItalic(rec.italic());
+    f.setUnderline(rec.underline());
+    f.setStrikeOut(rec.strikeOut());
+    return f;
+}
+
+// ---------------------------------------------------------------------------
+// Caption bands
+
+namespace {
+
+// Word-wraps `text` into at most `maxLines` lines of `width` pixels. A word
+// that does not fit a line alone, and the rest of a text that needs more
+// lines than allowed, are cut with an ellipsis.
+QStringList WrapText(const QFontMetrics &fm, const QString &text, int width, int maxLines)
+{
+    QStringList out;
+    if (maxLines <= 0)
+        return out;
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty()) {
+        out << QString();  // a blank line still takes its place
+        return out;
+    }
+    auto elide = [&](const QString &s) { return fm.elidedText(s, Qt::ElideRight, width); };
+    qsizetype i = 0;
+    while (i < words.size() && out.size() < maxLines) {
+        if (out.size() == maxLines - 1) {
+            out << elide(words.mid(i).join(QLatin1Char(' ')));
+            break;
+        }
+        QString cur = words[i++];
+        while (i < words.size()) {
+            const QString next = cur + QLatin1Char(' ') + words[i];
+            if (fm.horizontalAdvance(next) > width)
+                break;
+            cur = next;
+            ++i;
+        }
+        out << elide(cur);
+    }
+    return out;
+}
+
+int BandHeight(const QFontMetrics &fm, const QString *texts, bool multiline)
+{
+    int nonEmpty = 0;
+    for (int i = 0; i < 3; ++i)
+        if (!texts[i].isEmpty())
+            ++nonEmpty;
+    if (nonEmpty == 0)
+        return 0;
+    const int L = fm.height();
+    return multiline ? L * nonEmpty : L;
+}
+
+}  // namespace
+
+int DrawCaptionBand(QPainter &cv, TPageMode mode, const TFontRecord &font, const QRect &rect,
+                    const QString &t1, const QString &t2, const QString &t3, bool multiline,
+                    int align, TCaptionMode how)
+{
+    if (mode != pmColumnsRows)
+        return 0;
+    const QFont f = FontFromRecord(font);
+    cv.setFont(f);
+    const QFontMetrics fm(f, cv.device());
+    const QString texts[3] = {t1, t2, t3};
+    const int band = BandHeight(fm, texts, multiline);
+    if (how == cmMeasure || band == 0)
+        return band;
+
+    const int L = fm.height();
+    const int top = how == cmTop ? rect.y() : RectBottom(rect) - band;
+    const int left = rect.x();
+    const int width = rect.width();
+    if (width <= 0)
+        return band;
+
+    cv.save();
+    cv.setPen(ColorFromTColor(font.Color));
+    cv.setBrush(Qt::NoBrush);
+    cv.setBackgroundMode(Qt::TransparentMode);
+    if (!multiline) {
+        const int flags[3] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+        for (int i = 0; i < 3; ++i) {
+            if (texts[i].isEmpty())
+                continue;
+            const QString shown = fm.elidedText(texts[i], Qt::ElideRight, width);
+            cv.drawText(QRect(left, top, width, L), flags[i] | Qt::AlignTop | Qt::TextSingleLine,
+                        shown);
+        }
+    } else {
+        const int hflag = align == acRight ? Qt::AlignRight
+                          : align == acCenter ? Qt::AlignHCenter
+                                              : Qt::AlignLeft;
+        int used = 0;
+        for (const QString &t : texts) {
+            if (t.isEmpty())
+                continue;
+            if (used >= 3)
+                break;
+            const QStringList lines = WrapText(fm, t, width, 3 - used);
+            for (const QString &line : lines) {
+                cv.drawText(QRect(left, top + L * used, width, L),
+                            hflag | Qt::AlignTop | Qt::TextSingleLine, line);
+                ++used;
+            }
+        }
+    }
+    cv.restore();
+    return band;
+}
+
+int MeasureCaptionBand(int dpi, TPageMode mode, const TFontRecord &font, const QString &t1,
+                       const QString &t2, const QString &t3, bool multiline)
+{
+    if (mode != pmColumnsRows || dpi <= 0)
+        return 0;
+    // A scratch device that only carries the resolution.
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    const int dpm = RoundHalfEven(dpi / 0.0254);
+    scratch.setDotsPerMeterX(dpm);
+    scratch.setDotsPerMeterY(dpm);
+    const QFontMetrics fm(FontFromRecord(font), &scratch);
+    const QString texts[3] = {t1, t2, t3};
+    return BandHeight(fm, texts, multiline);
+}
+
+// ---------------------------------------------------------------------------
+// Decoding
+
+void AdjustDecodeHints(const TLayoutState &state, const TLayoutSettings &settings,
+                       int &widthHint, int &heightHint)
+{
+    if (state.UseRotateBestFit || settings.GrowToFit) {
+        const int m = std::max(widthHint, heightHint);
+        widthHint = m;
+        heightHint = m;
+    }
+}
+
+TDecodedPicture LoadCellPicture(const TAppState &app, const QString &path, int widthHint,
+                                int heightHint, TColor paperColor)
+{
+    AdjustDecodeHints(app.state, app.settings, widthHint, heightHint);
+    return LoadPictureBitmap(path, widthHint, heightHint, paperColor);
+}
+
+// ---------------------------------------------------------------------------
+// Cells
+
+namespace {
+
+// Edges of a rectangle with exclusive right and bottom.
+struct TEdges {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    QRect rect() const { return RectFromEdges(left, top, right, bottom); }
+    static TEdges of(const QRect &r) { return {r.x(), r.y(), RectRight(r), RectBottom(r)}; }
+    void inflate(int d)
+    {
+        left -= d;
+        top -= d;
+        right += d;
+        bottom += d;
+    }
+};
+
+// Quarter turns for the picture: the user's, or automatic when the picture's
+// orientation differs from the area's.
+int RotationFor(const TAppState &app, const TPictureRec &rec, const QImage &b, int iw, int ih)
+{
+    if (app.state.UseRotateBestFit && rec.rotateset == -1) {
+        const bool picLandscape = b.width() > b.height();
+        const bool picPortrait = b.width() < b.height();
+        const bool areaLandscape = iw > ih;
+        const bool areaPortrait = iw < ih;
+        if ((picLandscape && areaPortrait) || (picPortrait && areaLandscape))
+            return app.settings.CounterClockwise ? 3 : 1;
+        return 0;
+    }
+    return std::clamp(rec.rotateset, 0, 3);
+}
+
+// Keeps the pan pointing at the same part of the picture when its rotation
+// changes between two drawings on the preview.
+void TurnPan(TPictureRec &rec, int q)
+{
+    if (rec.lastRotateSet != -1) {
+        const int t = (((q - rec.lastRotateSet) % 4) + 4) % 4;
+        const double v = rec.panVertical, h = rec.panHorizontal;
+        if (t == 1) {
+            rec.panVertical = h;
+            rec.panHorizontal = -v;
+        } else if (t == 2) {
+            rec.panVertical = -v;
+            rec.panHorizontal = -h;
+        } else if (t == 3) {
+            rec.panVertical = -h;
+            rec.panHorizontal = v;
+        }
+    }
+    rec.lastRotateSet = q;
+}
+
+// The crop window of a picture of w x h shown in a rectangle of sw x sh at
+// crop zoom z, moved by the record's pan (percent of the picture's size).
+QRect CropWindow(int w, int h, int sw, int sh, double z, double panH, double panV)
+{
+    const double sr = double(sw) / double(sh);
+    int ww, wh;
+    if (sr >= double(w) / double(h)) {
+        ww = w;
+        wh = RoundHalfEven(w / sr);
+    } else {
+        ww = RoundHalfEven(sr * h);
+        wh = h;
+    }
+    if (!(z > 0) || !std::isfinite(z))
+        z = 1;
+    const int fw = std::max(1, RoundHalfEven(ww / z));
+    const int fh = std::max(1, RoundHalfEven(wh / z));
+    const int x0 = std::max(0, RoundHalfEven((w - fw) / 2.0));
+    const int y0 = std::max(0, RoundHalfEven((h - fh) / 2.0));
+    auto shift = [](int size, double pan, int limit) {
+        const double a = std::isfinite(pan) ? std::min(std::fabs(pan), 100.0) : 0.0;
+        const int d = std::min(RoundHalfEven(size * a / 100.0), limit);
+        return pan < 0 ? -d : d;
+    };
+    const int dx = shift(w, panH, x0);
+    const int dy = shift(h, panV, y0);
+    // Right and bottom are exclusive: the window may reach the last column
+    // and row of the picture.
+    const int left = std::max(0, x0 + dx);
+    const int top = std::max(0, y0 + dy);
+    const int right = std::min(w, x0 + dx + fw);
+    const int bottom = std::min(h, y0 + dy + fh);
+    return RectFromEdges(left, top, right, bottom);
+}
+
+}  // namespace
+
+void DrawCell(QPainter &cv, const QRect &cell, const QImage &bitmap, QImage *shadowBackground,
+              bool reparse, PScreenCellData entry, TOutputKind kind, PPictureRec rec,
+              TAppState &app)
+{
+    if (bitmap.isNull() || bitmap.width() <= 0 || bitmap.height() <= 0 || !rec)
+        return;
+    const TLayoutSettings &ls = app.settings;
+    TLayoutState &st = app.state;
+    const bool preview = kind == okPreview;
+    if (preview && !entry)
+        return;  // the preview always draws through a cache entry
+    const int r = cv.device() ? cv.device()->logicalDpiY() : 96;
+    const TEdges C = TEdges::of(cell);
+
+    // Caption texts: manual labels over the layout's tag texts.
+    QString th[3], tf[3];
+    {
+        const TCellTexts t = ExpandCellTexts(ls, *rec, app.pictures.IndexOf(rec),
+                                             app.pictures.Count(), QLocale());
+        for (int i = 0; i < 3; ++i) {
+            th[i] = t[size_t(i)];
+            tf[i] = t[size_t(i) + 3];
+        }
+        if (preview) {
+            entry->ctextch1 = th[0], entry->ctextch2 = th[1], entry->ctextch3 = th[2];
+            entry->ctextcf1 = tf[0], entry->ctextcf2 = tf[1], entry->ctextcf3 = tf[2];
+            entry->cellparsed = true;
+        }
+    }
+
+    const int Hh = DrawCaptionBand(cv, ls.PageMode, ls.FontCH, cell, th[0], th[1], th[2], false,
+                                   acLeft, cmMeasure);
+    const int Hf = DrawCaptionBand(cv, ls.PageMode, ls.FontCF, cell, tf[0], tf[1], tf[2],
+                                   ls.MultilineCF, ls.AlignCF, cmMeasure);
+
+    // Area for the picture.
+    TEdges I = C;
+    if (!ls.InsidePictureH)
+        I.top = C.top + Hh;
+    if (!ls.InsidePictureF)
+        I.bottom = C.bottom - Hf;
+    const int m = st.UseDropShadow ? st.ShadowMargin : 0;
+    if (st.UseDropShadow)
+        I.inflate(-m);
+    const int b = st.UseDropShadow ? 0 : st.BorderInset;
+    const int Iw = I.width(), Ih = I.height();
+    if (Iw - 2 * b <= 0 || Ih - 2 * b <= 0)
+        return;  // the captions and margins leave no room for the picture
+
+    // Preview: the picture's size on the device.
+    double Dw = 0, Dh = 0;
+    if (preview) {
+        const TPageMetrics &pm = app.metrics;
+        if (reparse || entry->BitmapCache.isNull()) {
+            entry->cDdch = MeasureCaptionBand(pm.dpiY, ls.PageMode, ls.FontCH, th[0], th[1],
+                                              th[2], false);
+            entry->cDdcf = MeasureCaptionBand(pm.dpiY, ls.PageMode, ls.FontCF, tf[0], tf[1],
+                                              tf[2], ls.MultilineCF);
+        }
+        const int nc = std::max(1, rec->ncols), nr = std::max(1, rec->nrows);
+        if (ls.PageMode == pmDimension && ls.DimOrientation == doPaperSave) {
+            Dw = st.DevCellWidth;
+            Dh = st.DevCellHeight;
+            if ((Dw < Dh && Iw > Ih) || (Dw > Dh && Iw < Ih))
+                std::swap(Dw, Dh);
+        } else {
+            Dw = double(nc) * st.DevCellWidth + (nc - 1) * st.DevGapX;
+            Dh = double(nr) * st.DevCellHeight + (nr - 1) * st.DevGapY;
+            if (ls.PageMode != pmDimension) {
+                if (!ls.InsidePictureH)
+                    Dh -= entry->cDdch;
+                if (!ls.InsidePictureF)
+                    Dh -= entry->cDdcf;
+                if (st.UseDropShadow) {
+                    Dw -= 2.0 * st.DevShadowMargin;
+                    Dh -= 2.0 * st.DevShadowMargin;
+                }
+            }
+        }
+    }
+
+    // Rotation.
+    const int q = RotationFor(app, *rec, bitmap, Iw, Ih);
+    if (preview)
+        TurnPan(*rec, q);
+    QImage B = q > 0 ? RotateQuarter(bitmap, q) : bitmap;
+
+    // Placement of the picture rectangle S inside I.
+    const double zoom = std::isfinite(rec->zoomfactor) && rec->zoomfactor > 0 ? rec->zoomfactor : 1.0;
+    TEdges S;
+    double z = 1;
+    if (ls.GrowToFit) {
+        S = I;
+        S.inflate(-b);
+        z = zoom;
+        if (preview) {
+            Dw -= 2 * b;
+            Dh -= 2 * b;
+        }
+    } else {
+        const double a = double(B.width()) / double(B.height());
+        int sw, sh, ox, oy;
+        if (double(Iw) / double(Ih) >= a) {
+            sh = Ih - 2 * b;
+            sw = RoundHalfEven(a * sh * zoom);
+            const int t = Iw - 2 * b;
+            if (t < sw) {
+                z = double(sw) / t;
+                sw = t;
+            }
+            ox = (t - sw) / 2 + b;
+            oy = b;
+            if (preview) {
+                Dw -= 2 * b;
+                Dh -= 2 * b;
+                if (sh > 0)
+                    Dw = std::min(Dw, double(RoundHalfEven(Dh * sw / sh)));
+            }
+        } else {
+            sw = Iw - 2 * b;
+            sh = RoundHalfEven(sw * zoom / a);
+            const int t = Ih - 2 * b;
+            if (t < sh) {
+                z = double(sh) / t;
+                sh = t;
+            }
+            ox = b;
+            oy = (t - sh) / 2 + b;
+            if (preview) {
+                Dw -= 2 * b;
+                Dh -= 2 * b;
+                if (sw > 0)
+                    Dh = std::min(Dh, double(RoundHalfEven(Dw * sh / sw)));
+            }
+        }
+        sw = std::max(sw, 1);
+        sh = std::max(sh, 1);
+        S.left = I.left + ox;
+        S.right = S.left + sw;
+        if (ls.AlignBaseline && ls.PageMode == pmColumnsRows) {
+            S.bottom = I.bottom - b;
+            S.top = S.bottom - sh;
+        } else {
+            S.top = I.top + oy;
+            S.bottom = S.top + sh;
+        }
+    }
+    if (S.width() <= 0 || S.height() <= 0)
+        return;
+
+    // Cropping for zoom, pan and filling.
+    const int W = B.width(), H = B.height();
+    if (ls.GrowToFit || zoom != 1.0) {
+        const QRect win = CropWindow(W, H, S.width(), S.height(), z, rec->panHorizontal,
+                                     rec->panVertical);
+        B = CropBitmap(B, win);
+        if (B.isNull())
+            return;
+    }
+    const int Wc = B.width(), Hc = B.height();
+
+    // Outputs other than the preview get no more pixels than they print.
+    if ((st.UseDropShadow || !preview) && (B.width() > S.width() || B.height() > S.height()))
+        B = ResampleLinear(B, S.width(), S.height());
+
+    bool drawn = false;  // the picture is already on the canvas
+    if (st.UseDropShadow) {
+        const double x = double(S.width()) / double(B.width());
+        const int c = int(m / x);
+        QImage sh = AddTransparentMargin(B, c);
+        SoftShadow(sh, r * 4.0 / 96.0 / x, RoundHalfEven(r * 2.0 / 96.0 / x), 100, 128);
+        S.inflate(m);
+        if (shadowBackground && !shadowBackground->isNull()) {
+            {
+                QPainter sp(shadowBackground);
+                DrawWithAlpha(sp, S.rect(), sh);
+            }
+            B = shadowBackground->copy(S.rect());
+        } else if (preview || kind == okImage) {
+            DrawWithAlpha(cv, S.rect(), sh);
+            drawn = true;
+        } else {
+            B = FlattenAlpha(sh, st.PaperColor);
+        }
+    }
+
+    if (!drawn) {
+        if (kind == okPdf && shadowBackground && st.UseDropShadow)
+            cv.drawImage(S.left, S.top, B);
+        else
+            StretchDraw(cv, S.rect(), B);
+    }
+
+    if (preview) {
+        entry->ImageRect = S.rect();
+        entry->Width = RoundHalfEven(Dw);
+        entry->Height = RoundHalfEven(Dh);
+        entry->Dpi = Dh > 0 ? RoundHalfEven(entry->BitmapJpgScale * double(Hc) *
+                                            app.metrics.dpiY / Dh)
+                            : 0;
+        entry->BitmapMaxHPan = double(W - Wc) * 50.0 / W;
+        entry->BitmapMaxVPan = double(H - Hc) * 50.0 / H;
+        entry->BitmapStretch = double(S.width()) / Wc;
+    }
+
+    if (st.UseDropShadow)
+        S.inflate(-m);
+
+    // Header caption.
+    {
+        QRect hr;
+        if (ls.InsidePictureH)
+            hr = RectFromEdges(S.left + 1, S.top, S.right - 1, S.top + Hh);
+        else if (ls.AlignToCellH)
+            hr = RectFromEdges(C.left, C.top, C.right, C.top + Hh);
+        else {
+            const int top = S.top - Hh - b - m;
+            hr = RectFromEdges(S.left, top, S.right, top + Hh);
+        }
+        DrawCaptionBand(cv, ls.PageMode, ls.FontCH, hr, th[0], th[1], th[2], false, acLeft,
+                        cmTop);
+    }
+    // Footer caption.
+    {
+        QRect fr;
+        if (ls.InsidePictureF)
+            fr = RectFromEdges(S.left + 1, S.bottom - Hf, S.right - 1, S.bottom);
+        else if (ls.AlignToCellF)
+            fr = RectFromEdges(C.left, C.bottom - Hf, C.right, C.bottom);
+        else {
+            const int bottom = S.bottom + b + Hf + m;
+            fr = RectFromEdges(S.left, bottom - Hf, S.right, bottom);
+        }
+        DrawCaptionBand(cv, ls.PageMode, ls.FontCF, fr, tf[0], tf[1], tf[2], ls.MultilineCF,
+                        ls.AlignCF, cmBottom);
+    }
+
+    // Frame.
+    if (st.UsePictureBorder == 1) {
+        cv.save();
+        cv.setRenderHint(QPainter::Antialiasing, false);
+        cv.setPen(QPen(Qt::black, 0));
+        cv.setBrush(Qt::NoBrush);
+        cv.drawRect(QRect(S.left - 1, S.top - 1, S.width() + 1, S.height() + 1));
+        cv.restore();
+    }
+}
+
+QRect RedrawCell(TAppState &app, PScreenCellData entry, bool reparse, QImage &pageBitmap,
+                 const QImage *previewBackground)
+{
+    if (!entry || !entry->AssignedPicRec || pageBitmap.isNull())
+        return QRect();
+    PPictureRec rec = entry->AssignedPicRec;
+    const QRect cell = entry->CellRect;
+    if (cell.width() <= 0 || cell.height() <= 0)
+        return QRect();
+
+    QImage bitmap;
+    if (!rec->isBlank()) {
+        if (entry->BitmapJpgScale < 2 || entry->BitmapStretch <= 1.25) {
+            bitmap = entry->BitmapCache;
+        } else {
+            const double f = rec->zoomfactor * entry->BitmapStretch;
+            const TDecodedPicture d =
+                LoadCellPicture(app, rec->filename, RoundHalfEven(cell.width() * f),
+                                RoundHalfEven(cell.height() * f), app.state.PaperColor);
+            if (!d.bitmap.isNull()) {
+                entry->BitmapCache = d.bitmap;
+                entry->BitmapJpgScale = d.reduction;
+            }
+            bitmap = entry->BitmapCache;
+        }
+    }
+
+    QPainter p(&pageBitmap);
+    if (previewBackground && !previewBackground->isNull())
+        p.drawImage(cell.topLeft(), *previewBackground, cell);
+    else
+        p.fillRect(cell, ColorFromTColor(app.state.PaperColor));
+    DrawCell(p, cell, bitmap, nullptr, reparse, entry, okPreview, rec, app);
+    p.end();
+    return cell;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Drawing one picture into one cell of a page: caption texts and bands,
+// rotation, fitting or filling with zoom and pan, drop shadow and frame.
+#include "engine/basetypes.h"
+#include "engine/cellcache.h"
+#include "engine/layoutsettings.h"
+#include "engine/picturelist.h"
+#include "platform/picturedecode.h"
+#include <QFont>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+struct TAppState;
+struct TLayoutSettings;
+struct TLayoutState;
+
+// Maps the font families layouts name but the system may lack ("Arial",
+// "Arial Black", ...) to metric-compatible or sans-serif fonts. Called once at
+// start-up, before anything is drawn; calling it again does no harm.
+void InstallFontSubstitutes();
+
+// The font of a caption record; its point size is converted to pixels by the
+// resolution of the device it is used on.
+QFont FontFromRecord(const TFontRecord &rec);
+
+enum TCaptionMode { cmTop = 0, cmBottom = 1, cmMeasure = 2 };
+
+// Draws up to three caption texts as one band at the top (cmTop) or bottom
+// (cmBottom) of `rect`, or only measures it (cmMeasure). Single line: left,
+// centred and right-aligned text, each cut with an ellipsis. Multi-line: the
+// texts stacked, word-wrapped into at most three lines in all, aligned by
+// `align` (TAlignCF). Returns the band height in pixels at the painter's
+// device resolution; always 0 outside Flexible Grid Layout.
+int DrawCaptionBand(QPainter &cv, TPageMode mode, const TFontRecord &font, const QRect &rect,
+                    const QString &t1, const QString &t2, const QString &t3, bool multiline,
+                    int align, TCaptionMode how);
+
+// The band height DrawCaptionBand would give on a device of `dpi`.
+int MeasureCaptionBand(int dpi, TPageMode mode, const TFontRecord &font, const QString &t1,
+                       const QString &t2, const QString &t3, bool multiline);
+
+// Size hints for decoding a cell's picture: when the picture may be turned
+// (rotation for best fit) or cropped (grow to fit), both hints become the
+// larger of the two.
+void AdjustDecodeHints(const TLayoutState &state, const TLayoutSettings &settings,
+                       int &widthHint, int &heightHint);
+
+// Decodes a cell's picture with adjusted hints.
+TDecodedPicture LoadCellPicture(const TAppState &app, const QString &path, int widthHint,
+                                int heightHint, TColor paperColor);
+
+// Draws picture `bitmap` of record `rec` into cell `cell` on `cv`.
+// The render-pass values (PaperColor, BorderInset, ShadowMargin) of
+// app.state must be set (DrawPage does). On the preview `entry` receives
+// where the picture went and its size on the device; `reparse` makes the
+// caption texts and device band heights be computed anew. A null bitmap
+// draws nothing.
+void DrawCell(QPainter &cv, const QRect &cell, const QImage &bitmap, QImage *shadowBackground,
+              bool reparse, PScreenCellData entry, TOutputKind kind, PPictureRec rec,
+              TAppState &app);
+
+// Redraws one preview cell in place after its picture was turned, zoomed or
+// panned: reuses or re-decodes the cached bitmap, erases the cell on
+// `pageBitmap` (from `previewBackground` when given, else the paper colour)
+// and draws it again. Returns the rectangle of `pageBitmap` to copy to the
+// screen (empty when nothing was drawn).
+QRect RedrawCell(TAppState &app, PScreenCellData entry, bool reparse, QImage &pageBitmap,
+                 const QImage *previewBackground);
