@@ -11,6 +11,7 @@
 #include "engine/layoutsettings.h"
 #include "engine/outputsettings.h"
 #include "engine/picturelist.h"
+#include "platform/printercaps.h"
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -18,8 +19,6 @@
 #include <QString>
 #include <array>
 #include <vector>
-
-class TPrinterCaps;
 
 // ---------------------------------------------------------------------------
 // Numeric helpers
@@ -36,10 +35,6 @@ inline QRect RectFromEdges(int left, int top, int right, int bottom)
 {
     return QRect(left, top, right - left, bottom - top);
 }
-
-// Highest resolution pages are rendered at for a printer. Higher resolutions
-// are scaled down to it: a 1200 dpi A4 page bitmap would need over 500 MB.
-constexpr int MaxRenderDpi = 600;
 
 // ---------------------------------------------------------------------------
 // Page sizes and printer papers

@@ -9,6 +9,10 @@
 #include <stdexcept>
 #include <vector>
 
+// Highest resolution pages are rendered at for a printer. Higher resolutions
+// are scaled down to it: a 1200 dpi A4 page bitmap would need over 500 MB.
+constexpr int MaxRenderDpi = 600;
+
 // A printer failure, carrying the printer's own message.
 class EPrinterError : public std::runtime_error {
 public:
