@@ -1,28 +1,398 @@
 #include "app/commandline.h"
+#include "engine/appstate.h"
+#include "engine/extensions.h"
+#include "engine/geometry.h"
+#include "output/imagewriter.h"
+#include "output/pageloop.h"
+#include "storage/layoutrecord.h"
 #include <QApplication>
 #include <QCoreApplication>
-#include <QTextStream>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QRegularExpression>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#ifdef Q_OS_WIN
+#include <io.h>
+#define SC_ISATTY(fd) _isatty(fd)
+#else
+#include <unistd.h>
+#define SC_ISATTY(fd) isatty(fd)
+#endif
 
 namespace {
 
 const char *kUsage =
     "Usage: sheetcrafter [FOLDER | PICTURE | PROJECT.kvl]\n"
     "       sheetcrafter -p FOLDER\n"
+    "       sheetcrafter --export OUTPUT [OPTIONS] [INPUT...]\n"
     "       sheetcrafter --version | --help\n"
     "\n"
     "Lays out photographs on pages and prints them.\n"
     "\n"
-    "  -p FOLDER      lay out every picture of FOLDER and its subfolders\n"
-    "  --version      print the version and exit\n"
-    "  --help         print this help and exit\n";
+    "  -p FOLDER             lay out every picture of FOLDER and its subfolders\n"
+    "  --version             print the version and exit\n"
+    "  --help                print this help and exit\n"
+    "\n"
+    "Export without a window (factory layout unless changed by the options):\n"
+    "  --export OUTPUT       write the layout to OUTPUT: a .pdf file, or pictures\n"
+    "                        (.jpg .png .tif .bmp .gif .pcx .dcx .tga .ppm .pgm\n"
+    "                        .pbm .pxm .jp2 .j2k); several pages are written as\n"
+    "                        NAME-1.EXT, NAME-2.EXT ... (.dcx holds all pages)\n"
+    "  INPUT                 picture files and folders (folders with their\n"
+    "                        subfolders), laid out in the order given\n"
+    "  --set KEY=VALUE       change one layout setting, named as in presets and\n"
+    "                        projects (Columns=4, DropShadow=1, TextCF3=...);\n"
+    "                        repeatable; an empty VALUE clears a text\n"
+    "  --page-size SIZE      PDF page: A3 A4 A5 B4 B5 C5 Executive Letter Folio\n"
+    "                        Legal, or WxHin / WxHcm (e.g. 4x6in, 10x15cm)\n"
+    "  --dpi N               PDF resolution: 72, 150, 300 or 600 (150)\n"
+    "  --image-size WxH      image pages in pixels, 100 to 99999 (768x1024)\n"
+    "  --image-dpi N         image resolution, 50 to 1200 (96)\n"
+    "  --paper-color RRGGBB  paper colour of image pages (FFFFFF)\n"
+    "  --pages A-B           write only pages A to B (1-based; A alone: one page)\n"
+    "  --quiet               no progress bar and no summary\n"
+    "\n"
+    "Exit status: 0 done, 1 the layout cannot be built or written, 2 usage error.\n";
+
+constexpr int ExitOk = 0;
+constexpr int ExitFailed = 1;
+constexpr int ExitUsage = 2;
+
+QString Arrow()
+{
+    return QString(QChar(0x2192));
+}
+
+void PrintErr(const QString &text)
+{
+    std::fputs(("sheetcrafter: " + text + "\n").toLocal8Bit().constData(), stderr);
+}
+
+struct TUsageError {
+    QString message;
+};
+
+struct TExportOptions {
+    QString output;
+    QStringList inputs;
+    QStringList sets;
+    std::optional<QString> pageSize;
+    std::optional<int> dpi;
+    std::optional<QString> imageSize;
+    std::optional<int> imageDpi;
+    std::optional<QString> paperColor;
+    std::optional<QString> pages;
+    bool quiet = false;
+};
+
+int ParseInt(const QString &option, const QString &text)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok)
+        throw TUsageError{QStringLiteral("%1: '%2' is not a whole number").arg(option, text)};
+    return v;
+}
+
+TExportOptions ParseExportArgs(const QStringList &args)
+{
+    TExportOptions o;
+    bool optionsEnded = false;
+    for (int i = 0; i < args.size(); ++i) {
+        QString a = args[i];
+        if (optionsEnded || !a.startsWith(QLatin1Char('-')) || a == QLatin1String("-")) {
+            o.inputs << a;
+            continue;
+        }
+        if (a == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        QString value;
+        bool inlineValue = false;
+        const int eq = a.indexOf(QLatin1Char('='));
+        if (a.startsWith(QLatin1String("--")) && eq > 0) {
+            value = a.mid(eq + 1);
+            a = a.left(eq);
+            inlineValue = true;
+        }
+        auto takeValue = [&]() -> QString {
+            if (inlineValue)
+                return value;
+            if (i + 1 >= args.size())
+                throw TUsageError{QStringLiteral("%1 needs a value").arg(a)};
+            return args[++i];
+        };
+        if (a == QLatin1String("--export"))
+            o.output = takeValue();
+        else if (a == QLatin1String("--set"))
+            o.sets << takeValue();
+        else if (a == QLatin1String("--page-size"))
+            o.pageSize = takeValue();
+        else if (a == QLatin1String("--dpi"))
+            o.dpi = ParseInt(a, takeValue());
+        else if (a == QLatin1String("--image-size"))
+            o.imageSize = takeValue();
+        else if (a == QLatin1String("--image-dpi"))
+            o.imageDpi = ParseInt(a, takeValue());
+        else if (a == QLatin1String("--paper-color") || a == QLatin1String("--paper-colour"))
+            o.paperColor = takeValue();
+        else if (a == QLatin1String("--pages"))
+            o.pages = takeValue();
+        else if (a == QLatin1String("--quiet") || a == QLatin1String("-q")) {
+            if (inlineValue)
+                throw TUsageError{QStringLiteral("%1 takes no value").arg(a)};
+            o.quiet = true;
+        } else
+            throw TUsageError{QStringLiteral("unknown option %1").arg(a)};
+    }
+    if (o.output.isEmpty())
+        throw TUsageError{QStringLiteral("--export needs an output file")};
+    return o;
+}
+
+// Applies the output options to the settings; the page orientation follows a
+// custom PDF size or an image size the way the output dialogs set it.
+void ApplyOutputOptions(const TExportOptions &o, TOutputSettings &out, TLayoutSettings &s)
+{
+    if (o.pageSize) {
+        const QString text = o.pageSize->trimmed();
+        bool found = false;
+        for (int i = 0; i < PdfStandardSizeCount; ++i)
+            if (text.compare(QLatin1String(PdfPageSizes[size_t(i)].Name), Qt::CaseInsensitive) == 0) {
+                out.PDFSizeIndex = i;
+                found = true;
+            }
+        if (!found) {
+            static const QRegularExpression re(
+                QStringLiteral("^(\\d+(?:\\.\\d+)?)\\s*[xX]\\s*(\\d+(?:\\.\\d+)?)\\s*(in|cm)$"),
+                QRegularExpression::CaseInsensitiveOption);
+            const auto m = re.match(text);
+            if (!m.hasMatch())
+                throw TUsageError{QStringLiteral(
+                    "--page-size: '%1' is not a page size (A3, A4, A5, B4, B5, C5, Executive, "
+                    "Letter, Folio, Legal, or WxHin, WxHcm)").arg(*o.pageSize)};
+            double w = m.captured(1).toDouble(), h = m.captured(2).toDouble();
+            const bool inches = m.captured(3).compare(QLatin1String("in"), Qt::CaseInsensitive) == 0;
+            // At least 1 x 1 as the custom size dialog requires; at most the
+            // 14400 points (200 inches) a PDF page may measure.
+            const double maxSide = inches ? 200.0 : 508.0;
+            if (w < 1 || h < 1 || w > maxSide || h > maxSide)
+                throw TUsageError{QStringLiteral("--page-size: each side must be 1 to %1 %2")
+                                      .arg(maxSide)
+                                      .arg(inches ? QStringLiteral("in") : QStringLiteral("cm"))};
+            s.Landscape = h < w;
+            if (h < w)
+                std::swap(w, h);
+            out.PDFSizeIndex = PdfCustomSizeIndex;
+            out.CustomPdfWidth = w;
+            out.CustomPdfHeight = h;
+            out.CustomPdfInches = inches;
+        }
+    }
+    if (o.dpi) {
+        if (*o.dpi != 72 && *o.dpi != 150 && *o.dpi != 300 && *o.dpi != 600)
+            throw TUsageError{QStringLiteral("--dpi: %1 is not one of 72, 150, 300, 600").arg(*o.dpi)};
+        out.PdfDpi = *o.dpi;
+    }
+    if (o.imageSize) {
+        static const QRegularExpression re(QStringLiteral("^(\\d{1,9})\\s*[xX]\\s*(\\d{1,9})$"));
+        const auto m = re.match(o.imageSize->trimmed());
+        const int w = m.hasMatch() ? m.captured(1).toInt() : 0;
+        const int h = m.hasMatch() ? m.captured(2).toInt() : 0;
+        if (!m.hasMatch())
+            throw TUsageError{QStringLiteral("--image-size: '%1' is not WIDTHxHEIGHT").arg(*o.imageSize)};
+        if (w < 100 || h < 100 || w > 99999 || h > 99999)
+            throw TUsageError{QStringLiteral("--image-size: width and height must be 100 to 99999 pixels")};
+        out.OutImageWidth = w;
+        out.OutImageHeight = h;
+        s.Landscape = w > h;
+    }
+    if (o.imageDpi) {
+        if (*o.imageDpi < 50 || *o.imageDpi > 1200)
+            throw TUsageError{QStringLiteral("--image-dpi: %1 is outside 50 to 1200").arg(*o.imageDpi)};
+        out.OutImageDpi = *o.imageDpi;
+    }
+    if (o.paperColor) {
+        QString t = o.paperColor->trimmed();
+        if (t.startsWith(QLatin1Char('#')))
+            t.remove(0, 1);
+        static const QRegularExpression re(QStringLiteral("^[0-9A-Fa-f]{6}$"));
+        if (!re.match(t).hasMatch())
+            throw TUsageError{QStringLiteral("--paper-color: '%1' is not RRGGBB").arg(*o.paperColor)};
+        out.OutImageColor = TColorFromColor(QColor(QLatin1Char('#') + t));
+    }
+}
+
+void ApplySets(const TExportOptions &o, TLayoutSettings &s)
+{
+    for (const QString &kv : o.sets) {
+        const int eq = kv.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            throw TUsageError{QStringLiteral("--set: '%1' is not KEY=VALUE").arg(kv)};
+        QString error;
+        if (!SetLayoutValueFromText(s, kv.left(eq).trimmed(), kv.mid(eq + 1), &error))
+            throw TUsageError{QStringLiteral("--set: %1").arg(error)};
+    }
+}
+
+void AddInputs(const QStringList &inputs, TPictureRecList &pictures)
+{
+    for (const QString &in : inputs) {
+        const QFileInfo fi(in);
+        if (!fi.exists())
+            throw TUsageError{QStringLiteral("%1: no such file or folder").arg(in)};
+        if (fi.isDir()) {
+            QStringList files;
+            ScanFolder(fi.absoluteFilePath(), files, PictureExtensions(), false, true);
+            for (const QString &f : files)
+                pictures.Add(f);
+        } else if (IsPictureFile(in)) {
+            pictures.Add(fi.absoluteFilePath());
+        } else {
+            throw TUsageError{QStringLiteral("%1: not a picture file").arg(in)};
+        }
+    }
+}
+
+// 1-based "A-B" or "A"; B may be left open ("A-").
+std::pair<int, int> ParsePages(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,6})(?:\\s*-\\s*(\\d{1,6})?)?$"));
+    const auto m = re.match(text.trimmed());
+    if (!m.hasMatch())
+        throw TUsageError{QStringLiteral("--pages: '%1' is not A-B").arg(text)};
+    const int a = m.captured(1).toInt();
+    const bool hasDash = text.contains(QLatin1Char('-'));
+    const int b = m.captured(2).isEmpty() ? (hasDash ? 999999 : a) : m.captured(2).toInt();
+    if (a < 1 || b < a)
+        throw TUsageError{QStringLiteral("--pages: '%1' is not a range of pages from 1").arg(text)};
+    return {a, b};
+}
+
+class TProgressBar {
+public:
+    explicit TProgressBar(bool enabled) : m_enabled(enabled) {}
+    void Update(int done, int total)
+    {
+        if (!m_enabled || total <= 0)
+            return;
+        const int percent = int(qint64(done) * 100 / total);
+        if (percent == m_last)
+            return;
+        m_last = percent;
+        constexpr int Width = 40;
+        const int filled = percent * Width / 100;
+        const QByteArray bar = QByteArray(filled, '#') + QByteArray(Width - filled, '-');
+        std::fprintf(stderr, "\r[%s] %3d%% ", bar.constData(), percent);
+        std::fflush(stderr);
+    }
+    void Finish()
+    {
+        if (m_enabled && m_last >= 0) {
+            std::fputs("\r\033[K", stderr);
+            std::fflush(stderr);
+        }
+    }
+
+private:
+    bool m_enabled;
+    int m_last = -1;
+};
+
+int RunExport(const QStringList &args)
+{
+    TExportOptions o;
+    TAppState app;  // factory settings; nothing the windows store is read
+    TActiveOutput which = aoPdf;
+    try {
+        o = ParseExportArgs(args);
+        if (QFileInfo(o.output).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
+            which = aoPdf;
+        else if (ImageFormatForPath(o.output))
+            which = aoImage;
+        else
+            throw TUsageError{QStringLiteral("%1: the output must end in .pdf or a picture "
+                                             "extension (.jpg, .png, .tif, ...)").arg(o.output)};
+        if (o.pages)
+            ParsePages(*o.pages);
+        ApplyOutputOptions(o, app.output, app.settings);
+        ApplySets(o, app.settings);
+        AddInputs(o.inputs, app.pictures);
+    } catch (const TUsageError &e) {
+        PrintErr(e.message);
+        std::fputs("\n", stderr);
+        std::fputs(kUsage, stderr);
+        return ExitUsage;
+    }
+
+    const TLayoutStatus status = PrepareOutputLayout(app, which);
+    if (!status.OutputsEnabled) {
+        PrintErr(status.StatusText.trimmed());
+        return ExitFailed;
+    }
+    const int pageCount = app.state.LastPage + 1;
+    int first = 0, last = app.state.LastPage;
+    if (o.pages) {
+        const auto [a, b] = ParsePages(*o.pages);
+        if (a > pageCount) {
+            PrintErr(QStringLiteral("--pages: the layout has %1 page%2")
+                         .arg(pageCount)
+                         .arg(pageCount == 1 ? QString() : QStringLiteral("s")));
+            std::fputs("\n", stderr);
+            std::fputs(kUsage, stderr);
+            return ExitUsage;
+        }
+        first = a - 1;
+        last = qMin(b, pageCount) - 1;
+    }
+
+    TProgressBar bar(!o.quiet && SC_ISATTY(2));
+    TExportJob job;
+    job.kind = which == aoPdf ? okPdf : okImage;
+    job.outputPath = o.output;
+    job.firstPage = first;
+    job.lastPage = last;
+    job.progress = [&bar](int done, int total) { bar.Update(done, total); };
+    const TExportResult res = ExportLayout(app, job);
+    bar.Finish();
+
+    for (const QString &bad : res.unreadable)
+        PrintErr(QStringLiteral("warning: %1: cannot be read as a picture; left empty")
+                     .arg(QDir::toNativeSeparators(bad)));
+    if (!res.ok) {
+        PrintErr(res.error.isEmpty() ? QStringLiteral("the export was stopped") : res.error);
+        return ExitFailed;
+    }
+    if (!o.quiet) {
+        const int n = app.pictures.Count();
+        QString text = pageCount == 1
+                           ? QStringLiteral("%1 pictures on 1 page").arg(n)
+                           : QStringLiteral("%1 pictures on %2 pages").arg(n).arg(pageCount);
+        if (first != 0 || last != app.state.LastPage)
+            text += first == last ? QStringLiteral(", page %1").arg(first + 1)
+                                  : QStringLiteral(", pages %1-%2").arg(first + 1).arg(last + 1);
+        QString target = QDir::toNativeSeparators(res.files.value(0));
+        if (res.files.size() > 1)
+            target += QStringLiteral(" ... ") + QDir::toNativeSeparators(res.files.last());
+        text += QLatin1Char(' ') + Arrow() + QLatin1Char(' ') + target + QLatin1Char('\n');
+        std::fputs(text.toLocal8Bit().constData(), stdout);
+    }
+    return ExitOk;
+}
 
 bool hasArg(int argc, char *argv[], const char *name)
 {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], name) == 0)
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0)
+            return false;
+        if (std::strcmp(argv[i], name) == 0 ||
+            (std::strncmp(argv[i], name, std::strlen(name)) == 0 && argv[i][std::strlen(name)] == '='))
             return true;
+    }
     return false;
 }
 
@@ -37,6 +407,27 @@ int RunSheetcrafter(int argc, char *argv[])
     if (hasArg(argc, argv, "--help") || hasArg(argc, argv, "-h")) {
         std::fputs(kUsage, stdout);
         return 0;
+    }
+    if (hasArg(argc, argv, "--export")) {
+        // No display and no widgets: the offscreen platform gives fonts and
+        // the PDF writer what they need.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Qt's own notes (font fallbacks, runtime folders) are not for the
+        // user of a command; real failures are reported by the export.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &msg) {
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                std::fputs((msg + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+        });
+        QGuiApplication app(argc, argv);
+        QGuiApplication::setOrganizationName(QStringLiteral("Orvelan"));
+        QGuiApplication::setApplicationName(QStringLiteral("Sheetcrafter"));
+        const QStringList args = QCoreApplication::arguments().mid(1);
+        try {
+            return RunExport(args);
+        } catch (const std::exception &e) {
+            PrintErr(QString::fromLocal8Bit(e.what()));
+            return ExitFailed;
+        }
     }
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orvelan"));

@@ -1,0 +1,37 @@
+#pragma once
+// Encoding rendered pages into picture files of the formats the image export
+// offers.
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+enum class TImageFileFormat {
+    Jpeg, Gif, Tiff, Pcx, Png, Bmp, Tga, Pxm, Ppm, Pgm, Pbm, Jp2, J2k, Dcx,
+};
+
+struct TImageFormatInfo {
+    TImageFileFormat format;
+    QString description;   // as the save dialog lists it
+    QStringList extensions;  // lower case with the dot; the first is the default
+    bool multiPage;        // all pages go into one file
+    bool storesResolution; // the file records the resolution
+};
+
+// Every format the image export writes, in the order of the save dialog.
+const std::vector<TImageFormatInfo> &ImageOutputFormats();
+// The format for the extension of `path` (any letter case); none when the
+// extension is not one of ImageOutputFormats.
+std::optional<TImageFileFormat> ImageFormatForPath(const QString &path);
+const TImageFormatInfo &ImageFormatInfo(TImageFileFormat format);
+
+// Encodes one page. `dpi` is stored in the file where the format has room
+// for it. JPEG quality is 1..100. Returns false with a message on failure.
+bool EncodeImage(const QImage &page, TImageFileFormat format, int dpi, QByteArray &out,
+                 QString &error, int jpegQuality = 90);
+
+// A multi-page PCX (DCX) file made from single PCX files, at most 1023 pages.
+bool BuildDcx(const QList<QByteArray> &pcxPages, QByteArray &out, QString &error);

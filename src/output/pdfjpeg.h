@@ -1,0 +1,21 @@
+#pragma once
+// Re-encoding the JPEG pictures of a finished PDF at a chosen quality.
+#include <QString>
+
+struct TPdfRecompressResult {
+    bool ok = false;
+    QString error;
+    int images = 0;        // JPEG image streams re-encoded
+    qint64 bytesBefore = 0;  // their sizes before and after
+    qint64 bytesAfter = 0;
+};
+
+// Reads `input`, re-encodes every image stream compressed with DCTDecode
+// alone (grey or RGB, 8 bits) at `quality`, and writes the document to
+// `output` with the other streams left uncompressed.
+TPdfRecompressResult RecompressPdfJpegs(const QString &input, const QString &output, int quality);
+
+// Re-encodes one JPEG (grey or RGB) at `quality`. Returns false (and leaves
+// `out` empty) for data it does not handle or cannot decode.
+bool RecompressJpeg(const unsigned char *data, size_t size, int quality, std::string &out,
+                    QString *error = nullptr);
