@@ -1,6 +1,7 @@
 #include "platform/settingsstore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -69,9 +70,61 @@ bool variantToInt(const QVariant &v, int *out)
 
 }  // namespace
 
+bool IsWellFormedIni(const QByteArray &text)
+{
+    if (text.contains('\0'))
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString all = utf8.decode(text);
+    if (utf8.hasError())
+        return false;
+    for (QStringView line : QStringView(all).split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('['))) {
+            if (!line.endsWith(QLatin1Char(']')) || line.size() < 3)
+                return false;
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0 || line.left(eq).trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
 TSettingsStore::TSettingsStore(const QString &fileName)
     : m_fileName(fileName), m_settings(std::make_unique<QSettings>(fileName, QSettings::IniFormat))
 {
+    QFile f(fileName);
+    if (m_settings->status() == QSettings::FormatError) {
+        m_damaged = true;
+    } else if (f.open(QIODevice::ReadOnly)) {
+        // Settings files are small; one that is not is not ours.
+        constexpr qint64 maxSize = 4 * 1024 * 1024;
+        m_damaged = f.size() > maxSize || !IsWellFormedIni(f.read(maxSize + 1));
+    }
+    if (m_damaged)
+        m_problem = QStringLiteral("The settings file \"%1\" is damaged; values that cannot be read "
+                                   "use their defaults.")
+                        .arg(fileName);
+}
+
+void TSettingsStore::beforeWrite()
+{
+    if (!m_damaged || m_keptCopy)
+        return;
+    m_keptCopy = true;
+    // Keep the damaged file under a name of its own before the first write
+    // replaces it with what could be read.
+    QString copy = m_fileName + QStringLiteral(".damaged");
+    for (int i = 1; QFile::exists(copy) && i < 100; ++i)
+        copy = m_fileName + QStringLiteral(".damaged.%1").arg(i);
+    if (QFile::copy(m_fileName, copy))
+        m_problem = QStringLiteral("The settings file \"%1\" was damaged; it was kept as \"%2\" and "
+                                   "written anew.")
+                        .arg(m_fileName, copy);
 }
 
 TSettingsStore::~TSettingsStore()
@@ -198,16 +251,19 @@ QString TSettingsStore::ReadFolderItem(const QString &section, const QString &id
 
 void TSettingsStore::WriteInteger(const QString &section, const QString &ident, int value)
 {
+    beforeWrite();
     m_settings->setValue(key(section, ident), QString::number(value));
 }
 
 void TSettingsStore::WriteBool(const QString &section, const QString &ident, bool value)
 {
+    beforeWrite();
     m_settings->setValue(key(section, ident), value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void TSettingsStore::WriteFloat(const QString &section, const QString &ident, double value)
 {
+    beforeWrite();
     // The shortest text that reads back as the same double.
     m_settings->setValue(key(section, ident), QString::number(value, 'g', QLocale::FloatingPointShortest));
 }
@@ -219,11 +275,13 @@ void TSettingsStore::WriteDate(const QString &section, const QString &ident, TDa
 
 void TSettingsStore::WriteString(const QString &section, const QString &ident, const QString &value)
 {
+    beforeWrite();
     m_settings->setValue(key(section, ident), value);
 }
 
 void TSettingsStore::WriteBinary(const QString &section, const QString &ident, const QByteArray &value)
 {
+    beforeWrite();
     m_settings->setValue(key(section, ident), value);
 }
 
@@ -234,6 +292,7 @@ void TSettingsStore::WriteFolderItem(const QString &section, const QString &iden
 
 void TSettingsStore::DeleteValue(const QString &section, const QString &ident)
 {
+    beforeWrite();
     m_settings->remove(key(section, ident));
 }
 
@@ -248,11 +307,9 @@ bool TSettingsStore::Flush(QString *error)
             *error = QStringLiteral("The settings file \"%1\" could not be written.").arg(m_fileName);
         return false;
     case QSettings::FormatError:
-        if (error)
-            *error = QStringLiteral("The settings file \"%1\" is damaged; it was left as it is and the "
-                                    "changes were not saved.")
-                         .arg(m_fileName);
-        return false;
+        // The reader met lines it could not use; they were kept aside in
+        // beforeWrite() and the rest was written.
+        return true;
     }
     return false;
 }

@@ -109,16 +109,28 @@ public:
     void DeleteValue(const QString &section, const QString &ident);
 
     // Writes pending changes now. False, with a message, when the file could
-    // not be written or was not understood (a file we cannot parse is never
-    // overwritten, so nothing in it is lost).
+    // not be written.
     bool Flush(QString *error = nullptr);
+
+    // Non-empty when the file held lines the INI reader does not understand
+    // (a damaged or foreign file). Such lines would be dropped by the first
+    // write, so before it the file is copied aside; the text names the copy.
+    QString Problem() const { return m_problem; }
 
 private:
     QString key(const QString &section, const QString &ident) const;
+    void beforeWrite();
 
     QString m_fileName;
     std::unique_ptr<QSettings> m_settings;
+    bool m_damaged = false;
+    bool m_keptCopy = false;
+    QString m_problem;
 };
+
+// True when every line of `text` is one the INI reader keeps on rewriting:
+// blank, a comment, "[section]" or "key=value", in valid UTF-8.
+bool IsWellFormedIni(const QByteArray &text);
 
 // A folder as a "folder item": a 32-bit little-endian byte count followed by
 // the folder's path in UTF-8. Used by the settings and by project files.
