@@ -40,7 +40,7 @@
 #include <stdexcept>
 
 class QIODevice;
-class QSaveFile;
+class QFileDevice;
 
 // Every failure of a data file: file-system errors, refused names, writes to
 // a read-only file. what() is a UTF-8 text fit to show to the user.
@@ -154,7 +154,7 @@ public:
     void BeginUpdate();
     void CommitUpdate();
     void RollbackUpdate();
-    bool InUpdate() const { return m_update != nullptr; }
+    bool InUpdate() const { return m_work != nullptr; }
 
     // Scramble and unscramble a buffer in place. EncryptBuf calls DecryptBuf:
     // the operation is its own inverse. A subclass may replace both.
@@ -162,21 +162,25 @@ public:
     virtual void DecryptBuf(char *buf, qint64 len);
 
 private:
-    struct Found;
-    class Reader;
+    struct Entry;
+    class Source;
 
-    bool findEntry(Reader &r, const QByteArray &section, const QByteArray &ident, Found &f);
-    QByteArray encodeName(const QString &name) const;
-    void ensureWritable() const;
-    void deleteIn(QSaveFile &f, const QByteArray &section, const QByteArray &ident, bool wholeSection);
-    void appendIn(QSaveFile &f, const QByteArray &section, const QByteArray &ident,
-                  const char *data, qint64 count);
+    // Walks the entries of `dev` from the start; `fn(entry)` returns false
+    // to stop. Returns the end of the last complete entry.
+    template <class Fn> qint64 walk(QIODevice &dev, Fn &&fn);
+    bool find(QIODevice &dev, const QString &section, const QString &ident, Entry &e);
+    qint64 readFound(const QString &section, const QString &ident, QByteArray &data, qint64 maxBytes);
+    QByteArray nameField(const QString &name) const;
+    // Removes the entries `match` accepts from the working copy; true when
+    // there were any.
+    template <class Match> bool removeWhere(Match &&match);
     template <class Fn> void change(Fn &&fn);
 
     QString m_fileName;
     QByteArray m_codeKey;
     bool m_readOnly = false;
-    std::unique_ptr<QSaveFile> m_update;
+    std::unique_ptr<QFileDevice> m_work;  // working copy during an update
+    bool m_workDirty = false;
 };
 
 // Groups the changes of a scope into one replacement of the file: commits

@@ -1,0 +1,605 @@
+#include "storage/datafile.h"
+
+#include "storage/codepage.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QTemporaryFile>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr qint64 CopyChunk = 64 * 1024;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("TDataFile", text);
+}
+
+// The name in a 36-byte field: the bytes up to the first zero byte.
+QByteArray fieldName(const char *field)
+{
+    const void *z = std::memchr(field, 0, TDataFile::NameSize);
+    return QByteArray(field, z ? static_cast<const char *>(z) - field : TDataFile::NameSize);
+}
+
+bool sameName(const QByteArray &raw, const QString &wanted)
+{
+    return codepage::toUnicode(raw).compare(wanted, Qt::CaseInsensitive) == 0;
+}
+
+void readExactly(QIODevice &dev, qint64 pos, char *buf, qint64 len)
+{
+    if (!dev.seek(pos) || dev.read(buf, len) != len)
+        throw EDataFileError(tr("Cannot read “%1”: %2").arg(dev.objectName(), dev.errorString()));
+}
+
+void writeExactly(QIODevice &dev, qint64 pos, const char *buf, qint64 len)
+{
+    if (!dev.seek(pos) || dev.write(buf, len) != len)
+        throw EDataFileError(tr("Cannot write “%1”: %2").arg(dev.objectName(), dev.errorString()));
+}
+
+// Copies `len` bytes from `from` to the lower offset `to` of the same device.
+void moveDown(QIODevice &dev, qint64 from, qint64 to, qint64 len)
+{
+    if (from == to)
+        return;
+    QByteArray buf;
+    while (len > 0) {
+        const qint64 n = std::min(len, CopyChunk);
+        buf.resize(n);
+        readExactly(dev, from, buf.data(), n);
+        writeExactly(dev, to, buf.constData(), n);
+        from += n;
+        to += n;
+        len -= n;
+    }
+}
+
+// Makes the rename of a freshly committed file durable as well.
+void syncFolderOf(const QString &fileName)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray dir = QFile::encodeName(QFileInfo(fileName).absolutePath());
+    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(fileName);
+#endif
+}
+
+}  // namespace
+
+EDataFileError::EDataFileError(const QString &message) : std::runtime_error(message.toUtf8().toStdString()) {}
+
+EDataFileFormatError::EDataFileFormatError() : EDataFileError(tr(DataFileFormatMessage)) {}
+
+// One decoded header and where it lies.
+struct TDataFile::Entry {
+    qint64 pos = 0;  // offset of the header
+    qint32 count = 0;
+    QByteArray section;  // raw names, up to their terminator
+    QByteArray ident;
+    qint64 dataPos() const { return pos + HeaderSize; }
+    qint64 end() const { return pos + HeaderSize + count; }
+};
+
+// The device reads go to: the working copy during an update, else the file
+// itself, opened for this one operation.
+class TDataFile::Source {
+public:
+    explicit Source(TDataFile &df)
+    {
+        if (df.m_work) {
+            m_dev = df.m_work.get();
+            return;
+        }
+        m_file.setFileName(df.m_fileName);
+        m_file.setObjectName(df.m_fileName);
+        if (!m_file.open(QIODevice::ReadOnly))
+            throw EDataFileError(tr("Cannot open “%1”: %2").arg(df.m_fileName, m_file.errorString()));
+        m_dev = &m_file;
+    }
+    QIODevice &dev() { return *m_dev; }
+
+private:
+    QFile m_file;
+    QIODevice *m_dev = nullptr;
+};
+
+TDataFile::TDataFile(const QString &fileName) : m_fileName(fileName)
+{
+    QFileInfo fi(fileName);
+    if (fi.isDir())
+        throw EDataFileError(tr("Cannot open “%1”: it is a folder.").arg(fileName));
+    if (!fi.exists()) {
+        QFile f(fileName);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) && !QFileInfo::exists(fileName))
+            throw EDataFileError(tr("Cannot create “%1”: %2").arg(fileName, f.errorString()));
+    }
+    QFile probe(fileName);
+    if (!probe.open(QIODevice::ReadOnly))
+        throw EDataFileError(tr("Cannot open “%1”: %2").arg(fileName, probe.errorString()));
+    m_readOnly = !QFileInfo(fileName).isWritable();
+}
+
+TDataFile::~TDataFile() = default;
+
+std::unique_ptr<TDataFile> TDataFile::OpenWithKeyDetection(const QString &fileName)
+{
+    auto f = std::make_unique<TDataFile>(fileName);
+    f->DetectCodeKey();
+    return f;
+}
+
+bool TDataFile::DetectCodeKey()
+{
+    Source src(*this);
+    char head[HeaderSize];
+    if (!src.dev().seek(0) || src.dev().read(head, HeaderSize) != HeaderSize)
+        return false;  // empty (or too short to hold an entry): written without key
+    auto magicWith = [&](const QByteArray &key) {
+        char buf[HeaderSize];
+        std::memcpy(buf, head, HeaderSize);
+        const QByteArray saved = m_codeKey;
+        m_codeKey = key;
+        DecryptBuf(buf, HeaderSize);
+        m_codeKey = saved;
+        return qFromLittleEndian<qint32>(buf);
+    };
+    if (magicWith(QByteArray()) == Magic)
+        return false;
+    // The first header does not decode as it is. Whether or not it decodes
+    // with the key, the key is the only remaining reading of the file.
+    m_codeKey = QByteArray(DataFileKey);
+    return true;
+}
+
+bool TDataFile::CheckName(const QString &name, QString *error)
+{
+    QString msg;
+    if (name.contains(QChar(0)))
+        msg = tr("The name “%1” contains a zero character.").arg(name);
+    else if (codepage::fromUnicode(name).size() > NameSize)
+        msg = tr("The name “%1” is too long: at most %2 characters fit.").arg(name).arg(NameSize);
+    if (error)
+        *error = msg;
+    return msg.isEmpty();
+}
+
+QByteArray TDataFile::nameField(const QString &name) const
+{
+    QString error;
+    if (!CheckName(name, &error))
+        throw EDataFileError(error);
+    QByteArray field = codepage::fromUnicode(name);
+    field.append(NameSize - field.size(), '\0');
+    return field;
+}
+
+template <class Fn> qint64 TDataFile::walk(QIODevice &dev, Fn &&fn)
+{
+    const qint64 size = dev.size();
+    qint64 pos = 0;
+    char head[HeaderSize];
+    while (size - pos >= HeaderSize) {
+        readExactly(dev, pos, head, HeaderSize);
+        DecryptBuf(head, HeaderSize);
+        Entry e;
+        e.pos = pos;
+        e.count = qFromLittleEndian<qint32>(head + 76);
+        if (qFromLittleEndian<qint32>(head) != Magic || e.count < 0)
+            throw EDataFileFormatError();
+        if (e.end() > size)
+            break;  // data cut short: the entry and what follows are not there
+        e.section = fieldName(head + 4);
+        e.ident = fieldName(head + 40);
+        pos = e.end();
+        if (!fn(e))
+            break;
+    }
+    return pos;
+}
+
+bool TDataFile::find(QIODevice &dev, const QString &section, const QString &ident, Entry &e)
+{
+    // "$test" (with its case) matches any entry of the section.
+    const bool anyIdent = ident == QLatin1String("$test");
+    bool found = false;
+    walk(dev, [&](const Entry &cur) {
+        if (sameName(cur.section, section) && (anyIdent || sameName(cur.ident, ident))) {
+            e = cur;
+            found = true;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+qint64 TDataFile::readFound(const QString &section, const QString &ident, QByteArray &data,
+                            qint64 maxBytes)
+{
+    data.clear();
+    Source src(*this);
+    Entry e;
+    if (!find(src.dev(), section, ident, e))
+        return -1;
+    // The count is backed by the file (the walk checked it), so this
+    // allocation is never larger than the file.
+    data.resize(std::min<qint64>(e.count, maxBytes));
+    readExactly(src.dev(), e.dataPos(), data.data(), data.size());
+    // Unscramble the whole buffer as it was scrambled, even when only its
+    // start is wanted; the key index runs from the buffer's start anyway.
+    DecryptBuf(data.data(), data.size());
+    return e.count;
+}
+
+int TDataFile::SectionCount()
+{
+    Source src(*this);
+    int n = 0;
+    walk(src.dev(), [&](const Entry &) {
+        ++n;
+        return true;
+    });
+    return n;
+}
+
+void TDataFile::GetSectionNames(QStringList &list, Qt::CaseSensitivity cs)
+{
+    list.clear();
+    Source src(*this);
+    walk(src.dev(), [&](const Entry &e) {
+        const QString name = codepage::toUnicode(e.section);
+        if (!list.contains(name, cs))
+            list.append(name);
+        return true;
+    });
+}
+
+void TDataFile::GetValueNames(const QString &section, QStringList &list)
+{
+    list.clear();
+    Source src(*this);
+    walk(src.dev(), [&](const Entry &e) {
+        if (sameName(e.section, section))
+            list.append(codepage::toUnicode(e.ident));
+        return true;
+    });
+}
+
+bool TDataFile::SectionExists(const QString &section)
+{
+    return ValueExists(section, QStringLiteral("$test"));
+}
+
+bool TDataFile::ValueExists(const QString &section, const QString &ident)
+{
+    Source src(*this);
+    Entry e;
+    return find(src.dev(), section, ident, e);
+}
+
+qint64 TDataFile::ReadData(const QString &section, const QString &ident, QByteArray &data)
+{
+    return readFound(section, ident, data, std::numeric_limits<qint32>::max());
+}
+
+qint64 TDataFile::ReadStream(const QString &section, const QString &ident, QIODevice &stream)
+{
+    QByteArray data;
+    const qint64 n = ReadData(section, ident, data);
+    if (n < 0)
+        return -1;
+    if (auto *buf = qobject_cast<QBuffer *>(&stream)) {
+        buf->buffer().clear();
+    } else if (auto *fd = qobject_cast<QFileDevice *>(&stream)) {
+        fd->resize(0);
+    }
+    if (!stream.seek(0) || stream.write(data) != data.size())
+        throw EDataFileError(tr("Cannot store the value “%1”: %2").arg(ident, stream.errorString()));
+    stream.seek(0);
+    return n;
+}
+
+QString TDataFile::ReadString(const QString &section, const QString &ident, const QString &def)
+{
+    QByteArray data;
+    if (ReadData(section, ident, data) < 0)
+        return def;
+    const qsizetype z = data.indexOf('\0');
+    return codepage::toUnicode(data.constData(), z < 0 ? data.size() : z);
+}
+
+qint32 TDataFile::ReadInteger(const QString &section, const QString &ident, qint32 def)
+{
+    QByteArray data;
+    if (ReadData(section, ident, data) < 4)
+        return def;
+    return qFromLittleEndian<qint32>(data.constData());
+}
+
+double TDataFile::ReadDouble(const QString &section, const QString &ident, double def)
+{
+    QByteArray data;
+    if (ReadData(section, ident, data) < 8)
+        return def;
+    return qFromLittleEndian<double>(data.constData());
+}
+
+bool TDataFile::ReadBoolean(const QString &section, const QString &ident, bool def)
+{
+    QByteArray data;
+    if (ReadData(section, ident, data) < 1)
+        return def;
+    return data.at(0) != 0;
+}
+
+void TDataFile::ReadStrings(const QString &section, const QString &ident, QStringList &list)
+{
+    list.clear();
+    QByteArray data;
+    if (ReadData(section, ident, data) < 0)
+        return;
+    QString text;
+    if (data.startsWith("\xEF\xBB\xBF")) {
+        text = QString::fromUtf8(data.mid(3));
+    } else if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
+        QStringDecoder dec(data.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
+                                                      : QStringConverter::Utf16BE);
+        text = dec(data.mid(2));
+    } else {
+        text = codepage::toUnicode(data);
+    }
+    // Lines end at CR LF, a lone CR or a lone LF; a final break adds no line.
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        list.append(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        list.append(text.mid(start));
+}
+
+// --- Changes ---------------------------------------------------------------
+
+void TDataFile::BeginUpdate()
+{
+    if (m_work)
+        throw EDataFileError(tr("Changes to “%1” are already being grouped.").arg(m_fileName));
+    if (m_readOnly)
+        throw EDataFileError(tr("The file “%1” is read-only.").arg(m_fileName));
+    QFile src(m_fileName);
+    if (!src.open(QIODevice::ReadOnly))
+        throw EDataFileError(tr("Cannot open “%1”: %2").arg(m_fileName, src.errorString()));
+    auto work = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/sheetcrafter-XXXXXX.tmp"));
+    if (!work->open())
+        throw EDataFileError(tr("Cannot create a temporary file: %1").arg(work->errorString()));
+    work->setObjectName(m_fileName);
+    QByteArray buf;
+    for (;;) {
+        buf = src.read(CopyChunk);
+        if (buf.isEmpty())
+            break;
+        if (work->write(buf) != buf.size())
+            throw EDataFileError(tr("Cannot write a temporary file: %1").arg(work->errorString()));
+    }
+    if (src.error() != QFileDevice::NoError)
+        throw EDataFileError(tr("Cannot read “%1”: %2").arg(m_fileName, src.errorString()));
+    m_work = std::move(work);
+    m_workDirty = false;
+}
+
+void TDataFile::CommitUpdate()
+{
+    if (!m_work)
+        return;
+    std::unique_ptr<QFileDevice> work = std::move(m_work);
+    if (!m_workDirty)
+        return;  // nothing changed: the file stays as it is, byte for byte
+    QSaveFile out(m_fileName);
+    if (!out.open(QIODevice::WriteOnly))
+        throw EDataFileError(tr("Cannot write “%1”: %2").arg(m_fileName, out.errorString()));
+    work->seek(0);
+    QByteArray buf;
+    for (;;) {
+        buf = work->read(CopyChunk);
+        if (buf.isEmpty())
+            break;
+        if (out.write(buf) != buf.size())
+            break;
+    }
+    // commit() flushes the new content to disk before it renames it over
+    // the old file; on any write error it keeps the old file.
+    if (work->error() != QFileDevice::NoError || !out.commit())
+        throw EDataFileError(tr("Cannot write “%1”: %2").arg(m_fileName, out.errorString()));
+    syncFolderOf(m_fileName);
+}
+
+void TDataFile::RollbackUpdate()
+{
+    m_work.reset();
+}
+
+template <class Fn> void TDataFile::change(Fn &&fn)
+{
+    if (m_work) {
+        fn();
+        return;
+    }
+    TDataFileUpdate update(*this);
+    fn();
+    update.Commit();
+}
+
+template <class Match> bool TDataFile::removeWhere(Match &&match)
+{
+    QIODevice &dev = *m_work;
+    qint64 writePos = 0;
+    bool removed = false;
+    const qint64 size = dev.size();
+    // First collect the entries (offsets only), then compact, so the walk
+    // never reads bytes that the compaction already moved.
+    std::vector<std::pair<qint64, qint64>> keep;  // (pos, length)
+    const qint64 validEnd = walk(dev, [&](const Entry &e) {
+        if (match(e))
+            removed = true;
+        else
+            keep.emplace_back(e.pos, e.end() - e.pos);
+        return true;
+    });
+    if (!removed)
+        return false;
+    keep.emplace_back(validEnd, size - validEnd);  // the tail the walk did not take
+    for (const auto &[pos, len] : keep) {
+        moveDown(dev, pos, writePos, len);
+        writePos += len;
+    }
+    if (!m_work->resize(writePos))
+        throw EDataFileError(tr("Cannot write “%1”: %2").arg(m_fileName, m_work->errorString()));
+    m_workDirty = true;
+    return true;
+}
+
+qint64 TDataFile::WriteData(const QString &section, const QString &ident, const char *data, qint64 count)
+{
+    if (count < 0 || count > std::numeric_limits<qint32>::max())
+        throw EDataFileError(tr("The value “%1” is too large for a data file.").arg(ident));
+    QByteArray header(HeaderSize, '\0');
+    qToLittleEndian<qint32>(Magic, header.data());
+    header.replace(4, NameSize, nameField(section));
+    header.replace(40, NameSize, nameField(ident));
+    qToLittleEndian<qint32>(qint32(count), header.data() + 76);
+    QByteArray body(data, count);  // scrambled here; the caller's buffer stays as it is
+    EncryptBuf(header.data(), header.size());
+    EncryptBuf(body.data(), body.size());
+
+    change([&] {
+        removeWhere([&](const Entry &e) { return sameName(e.section, section) && sameName(e.ident, ident); });
+        // Bytes behind the last complete entry could never be read; the new
+        // entry goes where a reader will find it.
+        const qint64 end = walk(*m_work, [](const Entry &) { return true; });
+        if (m_work->size() != end && !m_work->resize(end))
+            throw EDataFileError(tr("Cannot write “%1”: %2").arg(m_fileName, m_work->errorString()));
+        writeExactly(*m_work, end, header.constData(), header.size());
+        writeExactly(*m_work, end + HeaderSize, body.constData(), body.size());
+        m_workDirty = true;
+    });
+    return count;
+}
+
+qint64 TDataFile::WriteStream(const QString &section, const QString &ident, QIODevice &stream)
+{
+    stream.seek(0);
+    const QByteArray data = stream.readAll();
+    return WriteData(section, ident, data);
+}
+
+void TDataFile::WriteString(const QString &section, const QString &ident, const QString &value)
+{
+    QByteArray data = codepage::fromUnicode(value);
+    data.append('\0');
+    WriteData(section, ident, data);
+}
+
+void TDataFile::WriteInteger(const QString &section, const QString &ident, qint32 value)
+{
+    char buf[4];
+    qToLittleEndian(value, buf);
+    WriteData(section, ident, buf, 4);
+}
+
+void TDataFile::WriteDouble(const QString &section, const QString &ident, double value)
+{
+    char buf[8];
+    qToLittleEndian(value, buf);
+    WriteData(section, ident, buf, 8);
+}
+
+void TDataFile::WriteBoolean(const QString &section, const QString &ident, bool value)
+{
+    const char b = value ? 1 : 0;
+    WriteData(section, ident, &b, 1);
+}
+
+void TDataFile::WriteStrings(const QString &section, const QString &ident, const QStringList &list)
+{
+    QByteArray data;
+    for (const QString &line : list) {
+        data += codepage::fromUnicode(line);
+        data += "\r\n";
+    }
+    QBuffer stream(&data);
+    stream.open(QIODevice::ReadOnly);
+    WriteStream(section, ident, stream);
+}
+
+void TDataFile::Delete(const QString &section, const QString &ident)
+{
+    Entry first;
+    {
+        Source src(*this);
+        if (!find(src.dev(), section, ident, first))
+            return;  // nothing to delete: the file is not touched at all
+    }
+    change([&] {
+        if (ident == QLatin1String("$test")) {
+            // "$test" names the first entry of the section.
+            removeWhere([&](const Entry &e) { return e.pos == first.pos; });
+        } else {
+            // All of them: a damaged file may hold the name twice, and a
+            // copy left behind would still be found.
+            removeWhere([&](const Entry &e) { return sameName(e.section, section) && sameName(e.ident, ident); });
+        }
+    });
+}
+
+void TDataFile::DeleteSection(const QString &section)
+{
+    if (!SectionExists(section))
+        return;
+    change([&] { removeWhere([&](const Entry &e) { return sameName(e.section, section); }); });
+}
+
+// --- Scrambling --------------------------------------------------------------
+
+void TDataFile::EncryptBuf(char *buf, qint64 len)
+{
+    DecryptBuf(buf, len);
+}
+
+void TDataFile::DecryptBuf(char *buf, qint64 len)
+{
+    const qint64 keyLen = m_codeKey.size();
+    if (keyLen == 0)
+        return;
+    // Byte 0 stays; byte i takes key character (i - 1) mod keyLen.
+    const char *key = m_codeKey.constData();
+    for (qint64 i = 1; i < len; ++i)
+        buf[i] = char(buf[i] ^ key[(i - 1) % keyLen]);
+}
