@@ -63,6 +63,17 @@ bool EncodeWithMagick(const QImage &page, const char *magick, int dpi, QByteArra
                       QString &error)
 {
     InitMagickOnce();
+    // The library asserts instead of failing on pictures beyond its policy
+    // limits, so those are refused here with a message.
+    const MagickCore::MagickSizeType maxW = MagickCore::GetMagickResourceLimit(MagickCore::WidthResource);
+    const MagickCore::MagickSizeType maxH = MagickCore::GetMagickResourceLimit(MagickCore::HeightResource);
+    if (MagickCore::MagickSizeType(page.width()) > maxW || MagickCore::MagickSizeType(page.height()) > maxH) {
+        error = QStringLiteral("the %1 encoder takes at most %2 x %3 pixels")
+                    .arg(QLatin1String(magick))
+                    .arg(qulonglong(maxW))
+                    .arg(qulonglong(maxH));
+        return false;
+    }
     // RGB32 rows are exactly 4 x width bytes (blue, green, red, padding).
     const QImage src = page.convertToFormat(QImage::Format_RGB32);
     try {

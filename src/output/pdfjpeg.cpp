@@ -28,7 +28,12 @@ void JpegErrorExit(j_common_ptr cinfo)
     std::longjmp(err->jump, 1);
 }
 
-void JpegSilent(j_common_ptr, int) {}
+// Counts warnings (level -1) without printing them; trace messages are dropped.
+void JpegSilent(j_common_ptr cinfo, int level)
+{
+    if (level < 0)
+        ++cinfo->err->num_warnings;
+}
 
 // Everything libjpeg touches lives on the heap, so nothing on the stack is
 // left indeterminate by a long jump back to the setjmp point.
@@ -100,6 +105,13 @@ bool RecompressJpeg(const unsigned char *data, size_t size, int quality, std::st
         jpeg_read_scanlines(&j->in, &row, 1);
     }
     jpeg_finish_decompress(&j->in);
+    // Damaged data decodes with warnings into grey filler; such a picture
+    // keeps the bytes it came with.
+    if (j->inErr.pub.num_warnings > 0) {
+        if (error)
+            *error = QStringLiteral("damaged JPEG data");
+        return false;
+    }
 
     j->out.err = jpeg_std_error(&j->outErr.pub);
     j->outErr.pub.error_exit = JpegErrorExit;
