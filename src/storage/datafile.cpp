@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
-#include <QTemporaryFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -23,7 +22,9 @@
 
 namespace {
 
-constexpr qint64 CopyChunk = 64 * 1024;
+// Changes hold the whole file in memory; real preset and project files are
+// a few kilobytes.
+constexpr qint64 MaxChangeableSize = qint64(1) << 30;
 
 QString tr(const char *text)
 {
@@ -46,29 +47,6 @@ void readExactly(QIODevice &dev, qint64 pos, char *buf, qint64 len)
 {
     if (!dev.seek(pos) || dev.read(buf, len) != len)
         throw EDataFileError(tr("Cannot read “%1”: %2").arg(dev.objectName(), dev.errorString()));
-}
-
-void writeExactly(QIODevice &dev, qint64 pos, const char *buf, qint64 len)
-{
-    if (!dev.seek(pos) || dev.write(buf, len) != len)
-        throw EDataFileError(tr("Cannot write “%1”: %2").arg(dev.objectName(), dev.errorString()));
-}
-
-// Copies `len` bytes from `from` to the lower offset `to` of the same device.
-void moveDown(QIODevice &dev, qint64 from, qint64 to, qint64 len)
-{
-    if (from == to)
-        return;
-    QByteArray buf;
-    while (len > 0) {
-        const qint64 n = std::min(len, CopyChunk);
-        buf.resize(n);
-        readExactly(dev, from, buf.data(), n);
-        writeExactly(dev, to, buf.constData(), n);
-        from += n;
-        to += n;
-        len -= n;
-    }
 }
 
 // Makes the rename of a freshly committed file durable as well.
@@ -397,20 +375,14 @@ void TDataFile::BeginUpdate()
     QFile src(m_fileName);
     if (!src.open(QIODevice::ReadOnly))
         throw EDataFileError(tr("Cannot open “%1”: %2").arg(m_fileName, src.errorString()));
-    auto work = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/sheetcrafter-XXXXXX.tmp"));
-    if (!work->open())
-        throw EDataFileError(tr("Cannot create a temporary file: %1").arg(work->errorString()));
-    work->setObjectName(m_fileName);
-    QByteArray buf;
-    for (;;) {
-        buf = src.read(CopyChunk);
-        if (buf.isEmpty())
-            break;
-        if (work->write(buf) != buf.size())
-            throw EDataFileError(tr("Cannot write a temporary file: %1").arg(work->errorString()));
-    }
+    if (src.size() > MaxChangeableSize)
+        throw EDataFileError(tr("The file “%1” is too large to be changed.").arg(m_fileName));
+    auto work = std::make_unique<QBuffer>();
+    work->setData(src.readAll());
     if (src.error() != QFileDevice::NoError)
         throw EDataFileError(tr("Cannot read “%1”: %2").arg(m_fileName, src.errorString()));
+    work->open(QIODevice::ReadWrite);
+    work->setObjectName(m_fileName);
     m_work = std::move(work);
     m_workDirty = false;
 }
@@ -419,24 +391,17 @@ void TDataFile::CommitUpdate()
 {
     if (!m_work)
         return;
-    std::unique_ptr<QFileDevice> work = std::move(m_work);
+    std::unique_ptr<QBuffer> work = std::move(m_work);
     if (!m_workDirty)
         return;  // nothing changed: the file stays as it is, byte for byte
     QSaveFile out(m_fileName);
     if (!out.open(QIODevice::WriteOnly))
         throw EDataFileError(tr("Cannot write “%1”: %2").arg(m_fileName, out.errorString()));
-    work->seek(0);
-    QByteArray buf;
-    for (;;) {
-        buf = work->read(CopyChunk);
-        if (buf.isEmpty())
-            break;
-        if (out.write(buf) != buf.size())
-            break;
-    }
+    out.write(work->data());
     // commit() flushes the new content to disk before it renames it over
-    // the old file; on any write error it keeps the old file.
-    if (work->error() != QFileDevice::NoError || !out.commit())
+    // the old file; after any write error (a full disk) it keeps the old
+    // file instead.
+    if (!out.commit())
         throw EDataFileError(tr("Cannot write “%1”: %2").arg(m_fileName, out.errorString()));
     syncFolderOf(m_fileName);
 }
@@ -457,33 +422,35 @@ template <class Fn> void TDataFile::change(Fn &&fn)
     update.Commit();
 }
 
-template <class Match> bool TDataFile::removeWhere(Match &&match)
+template <class Match> bool TDataFile::removeWhere(Match &&match, bool dropTail)
 {
-    QIODevice &dev = *m_work;
-    qint64 writePos = 0;
+    QByteArray &data = m_work->buffer();
+    std::vector<std::pair<qint64, qint64>> keep;  // (offset, length), merged
     bool removed = false;
-    const qint64 size = dev.size();
-    // First collect the entries (offsets only), then compact, so the walk
-    // never reads bytes that the compaction already moved.
-    std::vector<std::pair<qint64, qint64>> keep;  // (pos, length)
-    const qint64 validEnd = walk(dev, [&](const Entry &e) {
-        if (match(e))
+    const qint64 validEnd = walk(*m_work, [&](const Entry &e) {
+        if (match(e)) {
             removed = true;
-        else
+        } else if (!keep.empty() && keep.back().first + keep.back().second == e.pos) {
+            keep.back().second += e.end() - e.pos;
+        } else {
             keep.emplace_back(e.pos, e.end() - e.pos);
+        }
         return true;
     });
-    if (!removed)
+    const bool dropping = dropTail && validEnd < data.size();
+    if (!removed && !dropping)
         return false;
-    keep.emplace_back(validEnd, size - validEnd);  // the tail the walk did not take
-    for (const auto &[pos, len] : keep) {
-        moveDown(dev, pos, writePos, len);
-        writePos += len;
+    if (!dropTail)
+        keep.emplace_back(validEnd, data.size() - validEnd);  // bytes the walk did not take
+    qint64 to = 0;
+    for (const auto &[from, len] : keep) {
+        if (from != to)
+            std::memmove(data.data() + to, data.constData() + from, size_t(len));
+        to += len;
     }
-    if (!m_work->resize(writePos))
-        throw EDataFileError(tr("Cannot write “%1”: %2").arg(m_fileName, m_work->errorString()));
+    data.truncate(to);
     m_workDirty = true;
-    return true;
+    return removed;
 }
 
 qint64 TDataFile::WriteData(const QString &section, const QString &ident, const char *data, qint64 count)
@@ -500,14 +467,13 @@ qint64 TDataFile::WriteData(const QString &section, const QString &ident, const 
     EncryptBuf(body.data(), body.size());
 
     change([&] {
-        removeWhere([&](const Entry &e) { return sameName(e.section, section) && sameName(e.ident, ident); });
-        // Bytes behind the last complete entry could never be read; the new
-        // entry goes where a reader will find it.
-        const qint64 end = walk(*m_work, [](const Entry &) { return true; });
-        if (m_work->size() != end && !m_work->resize(end))
-            throw EDataFileError(tr("Cannot write “%1”: %2").arg(m_fileName, m_work->errorString()));
-        writeExactly(*m_work, end, header.constData(), header.size());
-        writeExactly(*m_work, end + HeaderSize, body.constData(), body.size());
+        // Bytes behind the last complete entry could never be read; they go,
+        // so that the new entry lies where a reader will find it.
+        removeWhere([&](const Entry &e) { return sameName(e.section, section) && sameName(e.ident, ident); },
+                    true);
+        if (m_work->size() + HeaderSize + count > MaxChangeableSize)
+            throw EDataFileError(tr("The file “%1” is too large to be changed.").arg(m_fileName));
+        m_work->buffer().append(header).append(body);
         m_workDirty = true;
     });
     return count;
@@ -570,11 +536,12 @@ void TDataFile::Delete(const QString &section, const QString &ident)
     change([&] {
         if (ident == QLatin1String("$test")) {
             // "$test" names the first entry of the section.
-            removeWhere([&](const Entry &e) { return e.pos == first.pos; });
+            removeWhere([&](const Entry &e) { return e.pos == first.pos; }, false);
         } else {
             // All of them: a damaged file may hold the name twice, and a
             // copy left behind would still be found.
-            removeWhere([&](const Entry &e) { return sameName(e.section, section) && sameName(e.ident, ident); });
+            removeWhere([&](const Entry &e) { return sameName(e.section, section) && sameName(e.ident, ident); },
+                        false);
         }
     });
 }
@@ -583,7 +550,7 @@ void TDataFile::DeleteSection(const QString &section)
 {
     if (!SectionExists(section))
         return;
-    change([&] { removeWhere([&](const Entry &e) { return sameName(e.section, section); }); });
+    change([&] { removeWhere([&](const Entry &e) { return sameName(e.section, section); }, false); });
 }
 
 // --- Scrambling --------------------------------------------------------------

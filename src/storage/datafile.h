@@ -33,6 +33,9 @@
 // an entry whose data would reach past the end of the file ends the walk
 // (it and any bytes behind it are ignored, and dropped on the next change).
 // Nothing is allocated on the strength of a count that the file cannot back.
+// Reads never load more than the entry they read; a change holds the file in
+// memory while it builds the new content, and files too large for that are
+// refused.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -40,7 +43,7 @@
 #include <stdexcept>
 
 class QIODevice;
-class QFileDevice;
+class QBuffer;
 
 // Every failure of a data file: file-system errors, refused names, writes to
 // a read-only file. what() is a UTF-8 text fit to show to the user.
@@ -172,14 +175,15 @@ private:
     qint64 readFound(const QString &section, const QString &ident, QByteArray &data, qint64 maxBytes);
     QByteArray nameField(const QString &name) const;
     // Removes the entries `match` accepts from the working copy; true when
-    // there were any.
-    template <class Match> bool removeWhere(Match &&match);
+    // there were any. With `dropTail` the bytes behind the last complete
+    // entry go as well.
+    template <class Match> bool removeWhere(Match &&match, bool dropTail);
     template <class Fn> void change(Fn &&fn);
 
     QString m_fileName;
     QByteArray m_codeKey;
     bool m_readOnly = false;
-    std::unique_ptr<QFileDevice> m_work;  // working copy during an update
+    std::unique_ptr<QBuffer> m_work;  // working copy during an update
     bool m_workDirty = false;
 };
 
