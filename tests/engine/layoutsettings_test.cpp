@@ -11,7 +11,7 @@ TEST(LayoutSettings, CaptionPlacementFromTheTwoFlags)
         {true, false, cpCellBorder},
         {false, false, cpPictureBorder},
         {false, true, cpInsidePicture},
-        // Not offered by the dialog, but found in old presets: the caption is
+        // Not offered by the dialog, but a hand-edited preset may hold it: the caption is
         // drawn inside the picture, so that is what the dialog must show.
         {true, true, cpInsidePicture},
     };
