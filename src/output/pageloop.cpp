@@ -362,7 +362,11 @@ TExportResult ExportLayout(TAppState &app, const TExportJob &job)
                 painter.end();
         }
         if (ok) {
-            const TPdfRecompressResult rc = RecompressPdfJpegs(scratch, final, job.pdfJpegQuality);
+            QSizeF pts = PdfPagePoints(app.output);
+            if (app.settings.Landscape)
+                pts.transpose();
+            const TPdfRecompressResult rc =
+                RecompressPdfJpegs(scratch, final, job.pdfJpegQuality, pts);
             if (!rc.ok) {
                 res.error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(job.outputPath),
                                                          rc.error);

@@ -142,7 +142,8 @@ bool RecompressJpeg(const unsigned char *data, size_t size, int quality, std::st
     return true;
 }
 
-TPdfRecompressResult RecompressPdfJpegs(const QString &input, const QString &output, int quality)
+TPdfRecompressResult RecompressPdfJpegs(const QString &input, const QString &output, int quality,
+                                        QSizeF pageSize)
 {
     TPdfRecompressResult r;
     try {
@@ -170,6 +171,16 @@ TPdfRecompressResult RecompressPdfJpegs(const QString &input, const QString &out
             ++r.images;
             obj.replaceStreamData(encoded, QPDFObjectHandle::newName("/DCTDecode"),
                                   QPDFObjectHandle::newNull());
+        }
+        if (!pageSize.isEmpty()) {
+            for (QPDFObjectHandle page : pdf.getAllPages()) {
+                page.replaceKey("/MediaBox", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+                                                 QPDFObjectHandle::newInteger(0),
+                                                 QPDFObjectHandle::newInteger(0),
+                                                 QPDFObjectHandle::newReal(pageSize.width(), 3),
+                                                 QPDFObjectHandle::newReal(pageSize.height(), 3)}));
+                page.removeKey("/CropBox");
+            }
         }
         QPDFWriter writer(pdf, QFile::encodeName(output).constData());
         writer.setStreamDataMode(qpdf_s_uncompress);

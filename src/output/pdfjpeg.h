@@ -1,6 +1,8 @@
 #pragma once
 // Re-encoding the JPEG pictures of a finished PDF at a chosen quality.
+#include <QSizeF>
 #include <QString>
+#include <string>
 
 struct TPdfRecompressResult {
     bool ok = false;
@@ -12,8 +14,11 @@ struct TPdfRecompressResult {
 
 // Reads `input`, re-encodes every image stream compressed with DCTDecode
 // alone (grey or RGB, 8 bits) at `quality`, and writes the document to
-// `output` with the other streams left uncompressed.
-TPdfRecompressResult RecompressPdfJpegs(const QString &input, const QString &output, int quality);
+// `output` with the other streams left uncompressed. A non-empty `pageSize`
+// (points, as the page is seen) replaces every page's media box: the PDF
+// writer rounds page sizes to whole points.
+TPdfRecompressResult RecompressPdfJpegs(const QString &input, const QString &output, int quality,
+                                        QSizeF pageSize = QSizeF());
 
 // Re-encodes one JPEG (grey or RGB) at `quality`. Returns false (and leaves
 // `out` empty) for data it does not handle or cannot decode.
