@@ -31,16 +31,48 @@ QString tr(const char *text)
     return QCoreApplication::translate("TDataFile", text);
 }
 
-// The name in a 36-byte field: the bytes up to the first zero byte.
-QByteArray fieldName(const char *field)
+// The length of the name in a 36-byte field: up to the first zero byte.
+int fieldLength(const char *field)
 {
     const void *z = std::memchr(field, 0, TDataFile::NameSize);
-    return QByteArray(field, z ? static_cast<const char *>(z) - field : TDataFile::NameSize);
+    return z ? int(static_cast<const char *>(z) - field) : TDataFile::NameSize;
 }
 
-bool sameName(const QByteArray &raw, const QString &wanted)
+// A name looked for, in both forms, so that most comparisons need no
+// conversion.
+struct WantedName {
+    QString text;
+    QByteArray bytes;  // in the code page, when every character fits
+    bool encodable;
+    explicit WantedName(const QString &t)
+        : text(t), bytes(codepage::fromUnicode(t)), encodable(codepage::canEncode(t)) {}
+};
+
+char asciiLower(char c)
 {
-    return codepage::toUnicode(raw).compare(wanted, Qt::CaseInsensitive) == 0;
+    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+}
+
+bool sameName(const char *raw, int len, const WantedName &w)
+{
+    if (w.encodable) {
+        // Case folding keeps the length of text in this code page.
+        if (len != w.bytes.size())
+            return false;
+        const char *b = w.bytes.constData();
+        int i = 0;
+        for (; i < len; ++i) {
+            if (raw[i] == b[i])
+                continue;
+            if ((raw[i] & 0x80) || (b[i] & 0x80))
+                break;  // beyond ASCII: let the full comparison decide
+            if (asciiLower(raw[i]) != asciiLower(b[i]))
+                return false;
+        }
+        if (i == len)
+            return true;
+    }
+    return codepage::toUnicode(raw, len).compare(w.text, Qt::CaseInsensitive) == 0;
 }
 
 void readExactly(QIODevice &dev, qint64 pos, char *buf, qint64 len)
@@ -74,11 +106,53 @@ EDataFileFormatError::EDataFileFormatError() : EDataFileError(tr(DataFileFormatM
 struct TDataFile::Entry {
     qint64 pos = 0;  // offset of the header
     qint32 count = 0;
-    QByteArray section;  // raw names, up to their terminator
-    QByteArray ident;
+    char section[NameSize];
+    int sectionLen = 0;
+    char ident[NameSize];
+    int identLen = 0;
     qint64 dataPos() const { return pos + HeaderSize; }
     qint64 end() const { return pos + HeaderSize + count; }
+    bool inSection(const WantedName &w) const { return sameName(section, sectionLen, w); }
+    bool named(const WantedName &w) const { return sameName(ident, identLen, w); }
 };
+
+namespace {
+
+// Reads headers through a window of the file, so that walking a file of
+// many small entries does not cost a system call per entry.
+class HeaderWindow {
+public:
+    explicit HeaderWindow(QIODevice &dev) : m_dev(dev), m_buffer(qobject_cast<QBuffer *>(&dev)) {}
+    // The `len` bytes at `pos`; the caller has checked they are in the file.
+    const char *at(qint64 pos, qint64 len)
+    {
+        if (m_buffer)
+            return m_buffer->buffer().constData() + pos;
+        if (m_start < 0 || pos < m_start || pos + len > m_start + m_data.size()) {
+            m_data.resize(std::max<qint64>(len, 64 * 1024));
+            if (!m_dev.seek(pos))
+                fail();
+            const qint64 n = m_dev.read(m_data.data(), m_data.size());
+            if (n < len)
+                fail();
+            m_data.resize(n);
+            m_start = pos;
+        }
+        return m_data.constData() + (pos - m_start);
+    }
+
+private:
+    [[noreturn]] void fail()
+    {
+        throw EDataFileError(tr("Cannot read “%1”: %2").arg(m_dev.objectName(), m_dev.errorString()));
+    }
+    QIODevice &m_dev;
+    QBuffer *m_buffer;
+    QByteArray m_data;
+    qint64 m_start = -1;
+};
+
+}  // namespace
 
 // The device reads go to: the working copy during an update, else the file
 // itself, opened for this one operation.
@@ -175,23 +249,26 @@ QByteArray TDataFile::nameField(const QString &name) const
 
 template <class Fn> qint64 TDataFile::walk(QIODevice &dev, Fn &&fn)
 {
+    HeaderWindow window(dev);
     const qint64 size = dev.size();
     qint64 pos = 0;
     char head[HeaderSize];
+    Entry e;
     while (size - pos >= HeaderSize) {
-        readExactly(dev, pos, head, HeaderSize);
+        std::memcpy(head, window.at(pos, HeaderSize), HeaderSize);
         DecryptBuf(head, HeaderSize);
-        Entry e;
         e.pos = pos;
         e.count = qFromLittleEndian<qint32>(head + 76);
         if (qFromLittleEndian<qint32>(head) != Magic || e.count < 0)
             throw EDataFileFormatError();
         if (e.end() > size)
             break;  // data cut short: the entry and what follows are not there
-        e.section = fieldName(head + 4);
-        e.ident = fieldName(head + 40);
+        std::memcpy(e.section, head + 4, NameSize);
+        e.sectionLen = fieldLength(e.section);
+        std::memcpy(e.ident, head + 40, NameSize);
+        e.identLen = fieldLength(e.ident);
         pos = e.end();
-        if (!fn(e))
+        if (!fn(std::as_const(e)))
             break;
     }
     return pos;
@@ -201,9 +278,10 @@ bool TDataFile::find(QIODevice &dev, const QString &section, const QString &iden
 {
     // "$test" (with its case) matches any entry of the section.
     const bool anyIdent = ident == QLatin1String("$test");
+    const WantedName sec(section), id(ident);
     bool found = false;
     walk(dev, [&](const Entry &cur) {
-        if (sameName(cur.section, section) && (anyIdent || sameName(cur.ident, ident))) {
+        if (cur.inSection(sec) && (anyIdent || cur.named(id))) {
             e = cur;
             found = true;
             return false;
@@ -247,7 +325,7 @@ void TDataFile::GetSectionNames(QStringList &list, Qt::CaseSensitivity cs)
     list.clear();
     Source src(*this);
     walk(src.dev(), [&](const Entry &e) {
-        const QString name = codepage::toUnicode(e.section);
+        const QString name = codepage::toUnicode(e.section, e.sectionLen);
         if (!list.contains(name, cs))
             list.append(name);
         return true;
@@ -258,9 +336,10 @@ void TDataFile::GetValueNames(const QString &section, QStringList &list)
 {
     list.clear();
     Source src(*this);
+    const WantedName sec(section);
     walk(src.dev(), [&](const Entry &e) {
-        if (sameName(e.section, section))
-            list.append(codepage::toUnicode(e.ident));
+        if (e.inSection(sec))
+            list.append(codepage::toUnicode(e.ident, e.identLen));
         return true;
     });
 }
@@ -466,11 +545,11 @@ qint64 TDataFile::WriteData(const QString &section, const QString &ident, const 
     EncryptBuf(header.data(), header.size());
     EncryptBuf(body.data(), body.size());
 
+    const WantedName sec(section), id(ident);
     change([&] {
         // Bytes behind the last complete entry could never be read; they go,
         // so that the new entry lies where a reader will find it.
-        removeWhere([&](const Entry &e) { return sameName(e.section, section) && sameName(e.ident, ident); },
-                    true);
+        removeWhere([&](const Entry &e) { return e.inSection(sec) && e.named(id); }, true);
         if (m_work->size() + HeaderSize + count > MaxChangeableSize)
             throw EDataFileError(tr("The file “%1” is too large to be changed.").arg(m_fileName));
         m_work->buffer().append(header).append(body);
@@ -540,8 +619,8 @@ void TDataFile::Delete(const QString &section, const QString &ident)
         } else {
             // All of them: a damaged file may hold the name twice, and a
             // copy left behind would still be found.
-            removeWhere([&](const Entry &e) { return sameName(e.section, section) && sameName(e.ident, ident); },
-                        false);
+            const WantedName sec(section), id(ident);
+            removeWhere([&](const Entry &e) { return e.inSection(sec) && e.named(id); }, false);
         }
     });
 }
@@ -550,7 +629,8 @@ void TDataFile::DeleteSection(const QString &section)
 {
     if (!SectionExists(section))
         return;
-    change([&] { removeWhere([&](const Entry &e) { return sameName(e.section, section); }, false); });
+    const WantedName sec(section);
+    change([&] { removeWhere([&](const Entry &e) { return e.inSection(sec); }, false); });
 }
 
 // --- Scrambling --------------------------------------------------------------
