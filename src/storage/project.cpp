@@ -1,0 +1,374 @@
+#include "storage/project.h"
+
+#include "platform/settingsstore.h"
+#include "platform/sourceresolve.h"
+#include "storage/codepage.h"
+#include "storage/datafile.h"
+#include "storage/layoutrecord.h"
+#include "storage/presets.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QtEndian>
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const QString kTop;  // the section with the empty name
+const QString kFiles = QStringLiteral("Files");
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Project", text);
+}
+
+// The part behind the last separator; names written on another system may
+// use backslashes.
+QString fileNamePart(const QString &path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(cut + 1);
+}
+
+QString folderPart(const QString &path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return cut < 0 ? QString() : path.left(cut);
+}
+
+QString withoutTrailingSeparator(QString folder)
+{
+    while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
+        folder.chop(1);
+    return folder;
+}
+
+// The element `i` of a stored array, or `def` where the array is missing or
+// shorter than the list of pictures.
+template <class T>
+T element(const QByteArray &data, int i, T def)
+{
+    if (qint64(i + 1) * qint64(sizeof(T)) > data.size())
+        return def;
+    return qFromLittleEndian<T>(data.constData() + qsizetype(i) * qsizetype(sizeof(T)));
+}
+
+double doubleElement(const QByteArray &data, int i, double def)
+{
+    if (qint64(i + 1) * 8 > data.size())
+        return def;
+    const quint64 bits = element<quint64>(data, i, 0);
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+void appendInt(QByteArray &out, qint32 v)
+{
+    char b[4];
+    qToLittleEndian(v, b);
+    out.append(b, 4);
+}
+
+void appendDouble(QByteArray &out, double v)
+{
+    quint64 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    char b[8];
+    qToLittleEndian(bits, b);
+    out.append(b, 8);
+}
+
+// A list of lines, in the 8-bit code page when every line fits it, else as
+// UTF-8 with a byte-order mark.
+void writeLines(TDataFile &df, const QString &section, const QString &ident, const QStringList &lines)
+{
+    if (std::all_of(lines.begin(), lines.end(), [](const QString &l) { return codepage::canEncode(l); })) {
+        df.WriteStrings(section, ident, lines);
+        return;
+    }
+    QByteArray data("\xEF\xBB\xBF");
+    for (const QString &l : lines)
+        data += l.toUtf8() + "\r\n";
+    df.WriteData(section, ident, data);
+}
+
+// A caption is one line of "Texts": line breaks would shift every caption
+// behind it to the wrong picture.
+QString oneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+// The loaded project, built apart from the program's state and moved in only
+// when everything could be read.
+struct TLoaded {
+    TLayoutSettings settings;
+    TPictureRecList pictures;
+    QString currentdir;
+    QString browserFolder;
+    bool multi = false;
+    QStringList marked;
+    TProjectReport report;
+};
+
+void readProject(const QString &fn, TLoaded &p, const TProjectLoadOptions &options)
+{
+    QStringList names, texts;
+    QByteArray cols, rows, rotations, zooms, hpans, vpans, pidl;
+    bool havePidl = false;
+    {
+        const std::unique_ptr<TDataFile> df = TDataFile::OpenWithKeyDetection(fn);
+        p.report.version = df->ReadInteger(kTop, QStringLiteral("KvlVersion"), 1);
+        p.currentdir = df->ReadString(kTop, QStringLiteral("CurrentDir"), QString());
+        havePidl = df->ReadData(kTop, QStringLiteral("CurrentPidl"), pidl) >= 0;
+        ReadLayoutRecord(*df, kTop, p.settings);
+        df->ReadStrings(kFiles, QStringLiteral("Filenames"), names);
+        if (names.size() > MaxProjectPictures)
+            throw EDataFileError(tr("The project holds %1 pictures; at most %2 can be laid out.")
+                                     .arg(names.size())
+                                     .arg(MaxProjectPictures));
+        df->ReadStrings(kFiles, QStringLiteral("Texts"), texts);
+        df->ReadData(kFiles, QStringLiteral("nCols"), cols);
+        df->ReadData(kFiles, QStringLiteral("nRows"), rows);
+        df->ReadData(kFiles, QStringLiteral("Rotateset"), rotations);
+        df->ReadData(kFiles, QStringLiteral("Zoom"), zooms);
+        df->ReadData(kFiles, QStringLiteral("Hpan"), hpans);
+        df->ReadData(kFiles, QStringLiteral("Vpan"), vpans);
+    }
+
+    if (!p.currentdir.isEmpty() && !QFileInfo(p.currentdir).isDir())
+        p.currentdir.clear();
+
+    // The browser's folder: the stored item, else the layout's folder.
+    QString folder;
+    if (havePidl && DecodeFolderItem(pidl, &folder) && QFileInfo::exists(folder))
+        p.browserFolder = folder;
+    else
+        p.browserFolder = p.currentdir;
+    // Pictures inside an archive shown as a folder are not files of their own.
+    const bool filesys = !p.browserFolder.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive);
+
+    if (!p.settings.ImageFilename.isEmpty() &&
+        !LocateImageFile(fn, p.settings.ImageFilename, options.programFolder))
+        p.report.missing.append(p.settings.ImageFilename);
+
+    auto listed = [&options, filesys](const QString &name) {
+        if (options.isPathInFileList)
+            return options.isPathInFileList(name);
+        if (filesys)
+            return false;  // no browser: a missing file is missing
+        const QString local = ResolvePathToLocalFile(name);
+        return !local.isEmpty() && QFileInfo(local).isFile();
+    };
+    // Simple Page and Fixed Photo Size always turn pictures for the best fit.
+    const bool rotateBestFit = p.settings.PageMode != pmColumnsRows || p.settings.RotateBestFit;
+    const QString projectFolder = QFileInfo(fn).absolutePath();
+
+    for (int i = 0; i < names.size(); ++i) {
+        QString name = names.at(i);
+        if (filesys && !name.isEmpty() && !QFileInfo(name).isFile()) {
+            // A project moved together with its pictures finds them beside it.
+            name = projectFolder + QLatin1Char('/') + fileNamePart(name);
+        }
+        if (!name.isEmpty() && (!filesys || !QFileInfo(name).isFile()) && !listed(name)) {
+            p.report.missing.append(names.at(i));
+            continue;
+        }
+        const PPictureRec rec = p.pictures.Add(name, filesys);
+
+        // Values as stored, kept within what the layout can use: spans of at
+        // least one cell and at most the largest grid, quarter turns, zoom
+        // from 1 to 4, pans within the picture.
+        rec->ncols = std::clamp(element<qint32>(cols, i, 1), 1, LayoutLimits::MaxGrid);
+        rec->nrows = std::clamp(element<qint32>(rows, i, 1), 1, LayoutLimits::MaxGrid);
+        qint32 rotation = element<qint32>(rotations, i, -1);
+        if (rotation < -1 || rotation > 3)
+            rotation = -1;
+        rec->lastRotateSet = rotation;
+        rec->rotateset = rotateBestFit && p.report.version < 2 ? -1 : rotation;
+        const double zoom = doubleElement(zooms, i, 1.0);
+        rec->zoomfactor = std::isfinite(zoom) && zoom >= 1.0 ? std::min(zoom, 4.0) : 1.0;
+        const double h = doubleElement(hpans, i, 0.0);
+        const double v = doubleElement(vpans, i, 0.0);
+        rec->panHorizontal = std::isfinite(h) ? std::clamp(h, -100.0, 100.0) : 0.0;
+        rec->panVertical = std::isfinite(v) ? std::clamp(v, -100.0, 100.0) : 0.0;
+        auto text = [&texts, i](int k) {
+            const qsizetype line = qsizetype(i) * 6 + k;
+            return line < texts.size() ? texts.at(line) : QString();
+        };
+        rec->texth1 = text(0);
+        rec->texth2 = text(1);
+        rec->texth3 = text(2);
+        rec->textf1 = text(3);
+        rec->textf2 = text(4);
+        rec->textf3 = text(5);
+
+        // Several folders: a picture from another folder than the layout's.
+        // A blank cell holds no picture and has no folder.
+        if (!name.isEmpty()) {
+            const QString dir = withoutTrailingSeparator(folderPart(name));
+            if (p.currentdir.isEmpty())
+                p.currentdir = dir;
+            else if (dir != withoutTrailingSeparator(p.currentdir))
+                p.multi = true;
+            p.marked.append(rec->sourcefilepath);
+        }
+    }
+}
+
+bool fsyncFolderOf(const QString &path)
+{
+    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+bool LoadProject(TAppState &app, const QString &path, TProjectReport *report, QString *error,
+                 const TProjectLoadOptions &options)
+{
+    auto fail = [&](const QString &message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    const QFileInfo info(path);
+    if (!info.exists())
+        return fail(tr("The project \"%1\" does not exist.").arg(path));
+    if (!info.isFile())
+        return fail(tr("\"%1\" is not a project file.").arg(path));
+
+    TLoaded p;
+    try {
+        readProject(info.absoluteFilePath(), p, options);
+    } catch (const EDataFileFormatError &) {
+        return fail(tr("The project \"%1\" cannot be opened: %2").arg(path, tr(DataFileFormatMessage)));
+    } catch (const EDataFileError &e) {
+        return fail(tr("The project \"%1\" cannot be opened: %2").arg(path, e.message()));
+    } catch (const std::exception &e) {
+        return fail(tr("The project \"%1\" cannot be opened: %2").arg(path, QString::fromLocal8Bit(e.what())));
+    }
+
+    // Everything was read: the project replaces the layout. The cell cache
+    // points at the old records, so it goes first.
+    app.cellCache.Clear(0);
+    app.cellCache.ReParseNeeded();
+    app.pictures.Clear();
+    std::vector<PPictureRec> records;
+    records.reserve(size_t(p.pictures.Count()));
+    while (!p.pictures.isEmpty())
+        records.push_back(p.pictures.Extract(p.pictures.Count() - 1));
+    for (auto it = records.rbegin(); it != records.rend(); ++it)
+        app.pictures.Append(*it);
+    app.settings = p.settings;
+    app.currentdir = p.currentdir;
+    app.browserFolder = p.browserFolder;
+    app.checkmarkfilelist = p.marked;
+    app.MultiFolderMode = p.multi;
+    // The settings no longer belong to a named preset.
+    app.currentPresetName = QString::fromLatin1(NoPresetName);
+    if (report)
+        *report = p.report;
+    return true;
+}
+
+bool SaveProject(const TAppState &app, const QString &path, QString *error)
+{
+    auto fail = [&](const QString &message) {
+        if (error)
+            *error = tr("The project \"%1\" could not be saved: %2").arg(path, message);
+        return false;
+    };
+    const int n = app.pictures.Count();
+    QStringList names, texts;
+    QByteArray cols, rows, rotations, zooms, hpans, vpans;
+    for (int i = 0; i < n; ++i) {
+        const TPictureRec &r = *app.pictures[i];
+        if (r.sourcefilepath.contains(QLatin1Char('\n')) || r.sourcefilepath.contains(QLatin1Char('\r')))
+            return fail(tr("the file name \"%1\" contains a line break.").arg(r.sourcefilepath));
+        names << r.sourcefilepath;
+        texts << oneLine(r.texth1) << oneLine(r.texth2) << oneLine(r.texth3) << oneLine(r.textf1)
+              << oneLine(r.textf2) << oneLine(r.textf3);
+        appendInt(cols, r.ncols);
+        appendInt(rows, r.nrows);
+        appendInt(rotations, r.rotateset);
+        appendDouble(zooms, r.zoomfactor);
+        appendDouble(hpans, r.panHorizontal);
+        appendDouble(vpans, r.panVertical);
+    }
+
+    const QFileInfo target(path);
+    if (target.isDir())
+        return fail(tr("it is a folder."));
+    // Written whole under a temporary name beside the target, then renamed
+    // over it: a crash or a full disk never leaves half a project.
+    QTemporaryFile tmp(target.absolutePath() + QLatin1Char('/') + target.fileName() + QStringLiteral(".XXXXXX"));
+    tmp.setAutoRemove(true);
+    if (!tmp.open())
+        return fail(tmp.errorString());
+    tmp.close();
+    try {
+        TDataFile df(tmp.fileName());
+        TDataFileUpdate update(df);
+        df.WriteInteger(kTop, QStringLiteral("KvlVersion"), KvlVersionCurrent);
+        df.WriteString(kTop, QStringLiteral("CurrentDir"), app.currentdir);
+        df.WriteData(kTop, QStringLiteral("CurrentPidl"), EncodeFolderItem(app.browserFolder));
+        WriteLayoutRecord(df, kTop, app.settings);
+        writeLines(df, kFiles, QStringLiteral("Filenames"), names);
+        writeLines(df, kFiles, QStringLiteral("Texts"), texts);
+        df.WriteData(kFiles, QStringLiteral("nCols"), cols);
+        df.WriteData(kFiles, QStringLiteral("nRows"), rows);
+        df.WriteData(kFiles, QStringLiteral("Rotateset"), rotations);
+        df.WriteData(kFiles, QStringLiteral("Zoom"), zooms);
+        df.WriteData(kFiles, QStringLiteral("Hpan"), hpans);
+        df.WriteData(kFiles, QStringLiteral("Vpan"), vpans);
+        update.Commit();
+    } catch (const EDataFileError &e) {
+        return fail(e.message());
+    } catch (const std::exception &e) {
+        return fail(QString::fromLocal8Bit(e.what()));
+    }
+
+    // A replaced project keeps its permissions; a new one gets the usual
+    // ones for documents.
+    const QFile::Permissions perms = target.exists()
+        ? target.permissions()
+        : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    QFile::setPermissions(tmp.fileName(), perms);
+    const QByteArray from = QFile::encodeName(tmp.fileName());
+    const QByteArray to = QFile::encodeName(target.absoluteFilePath());
+    if (std::rename(from.constData(), to.constData()) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    tmp.setAutoRemove(false);  // it is the project now
+    fsyncFolderOf(target.absoluteFilePath());
+    return true;
+}
+
+QString MissingFilesText(const QStringList &missing)
+{
+    if (missing.isEmpty())
+        return QString();
+    if (missing.size() == 1)
+        return tr("Could not find the file %1").arg(fileNamePart(missing.first()));
+    return tr("%1 files could not be found").arg(missing.size()) + QLatin1Char(':') + QLatin1Char('\n') +
+           missing.join(QLatin1Char('\n'));
+}

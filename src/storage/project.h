@@ -1,0 +1,73 @@
+#pragma once
+// Layout projects (".kvl"): a whole layout in one data file, the layout
+// record and every picture with what the user changed per picture (span,
+// rotation, zoom, pan, the six captions), and the folder it was made from.
+//
+// In the file:
+//   section ""       "KvlVersion" (2; a file without it is version 1),
+//                    "CurrentDir" (text), "CurrentPidl" (the browser's folder
+//                    as a folder item: 32-bit length, then the path in
+//                    UTF-8), then the layout record
+//   section "Files"  "Filenames" (one line per picture, empty for a blank
+//                    cell), "Texts" (six lines per picture), and the arrays
+//                    "nCols", "nRows", "Rotateset" (32-bit integers), "Zoom",
+//                    "Hpan", "Vpan" (doubles), one element per picture, all
+//                    little-endian
+//
+// Lines that the file's 8-bit code page cannot hold (names in Greek,
+// Cyrillic, Chinese ...) are written as UTF-8 with a byte-order mark, which
+// readers of the format recognise, so no picture is lost to "?".
+#include "engine/appstate.h"
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The version this program writes.
+constexpr int KvlVersionCurrent = 2;
+
+// More pictures than any layout can sensibly hold; a file claiming more is
+// refused rather than allowed to exhaust memory.
+constexpr int MaxProjectPictures = 100000;
+
+struct TProjectReport {
+    int version = 0;  // as stored (1 when the file has none)
+    // Everything that could not be found: the background or logo image as
+    // stored, then the pictures as stored, in layout order.
+    QStringList missing;
+};
+
+struct TProjectLoadOptions {
+    // Whether the browser lists an item of that path (pictures inside a
+    // ".zip" folder are found only this way). Unset: an item of an archive
+    // folder counts as listed when a local copy of it can be had
+    // (ResolvePathToLocalFile); a missing plain file is missing.
+    std::function<bool(const QString &)> isPathInFileList;
+    // Where the program's own files lie, the last place a background image
+    // is looked for (empty: the folder of the executable).
+    QString programFolder;
+};
+
+// Opens the project `path` into `app`: settings, pictures, the folder the
+// layout was made from (app.currentdir), the browser's folder
+// (app.browserFolder), the marked pictures (app.checkmarkfilelist), the
+// several-folders flag (app.MultiFolderMode); the settings then belong to
+// the unnamed preset. Pictures that cannot be found are left out and listed
+// in `report`. The caller rebuilds the layout afterwards.
+//
+// A file that cannot be read (missing, not a project, damaged) returns false
+// with a message in `error` and leaves `app` exactly as it was.
+bool LoadProject(TAppState &app, const QString &path, TProjectReport *report, QString *error,
+                 const TProjectLoadOptions &options = {});
+
+// Saves the layout of `app` as the project `path`. The file is written under
+// a temporary name and renamed into place, so an existing project is either
+// replaced whole or left as it was. False with a message on failure.
+// app.settings.Landscape is stored as it is: keep it equal to the printer's
+// orientation before calling.
+bool SaveProject(const TAppState &app, const QString &path, QString *error);
+
+// What to tell the user about files a project could not find: empty when
+// nothing is missing; for one file "Could not find the file NAME" with its
+// file name; for several "N files could not be found:" and the stored paths,
+// one per line.
+QString MissingFilesText(const QStringList &missing);
