@@ -74,7 +74,7 @@ constexpr double MaxPhotoSide = 100.0;  // inches
 
 // The record in the order it is read and written; the page footer texts
 // follow the last row.
-const Field Fields[] = {
+constexpr Field Fields[] = {
     SC_INT("PageMode", PageMode, Choice, 0, 2),
     SC_INT("Columns", Columns, Clamp, LayoutLimits::MinGrid, LayoutLimits::MaxGrid),
     SC_INT("Rows", Rows, Clamp, LayoutLimits::MinGrid, LayoutLimits::MaxGrid),

@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString PresetFile = QStringLiteral("presets.dat");
+constexpr QLatin1StringView PresetFile("presets.dat");
 
 QString tr(const char *text)
 {
