@@ -190,7 +190,11 @@ TDataFile::TDataFile(const QString &fileName) : m_fileName(fileName)
     QFile probe(fileName);
     if (!probe.open(QIODevice::ReadOnly))
         throw EDataFileError(tr("Cannot open “%1”: %2").arg(fileName, probe.errorString()));
-    m_readOnly = !QFileInfo(fileName).isWritable();
+    // Read-only: we may not write it, or its owner-write permission is off
+    // (the counterpart of a read-only attribute, which binds even the
+    // administrator).
+    const QFileInfo info(fileName);
+    m_readOnly = !info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner);
 }
 
 TDataFile::~TDataFile() = default;

@@ -8,7 +8,6 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <QDir>
-#include <unistd.h>
 
 namespace {
 
@@ -458,12 +457,8 @@ TEST_F(DataFileTest, GroupedChangesReplaceTheFileOnce)
     EXPECT_EQ(bytes(), entry("T", "b", QByteArray::fromHex("03000000")));
 }
 
-TEST_F(DataFileTest, FailedWritesAreReportedAndKeepTheFile)
+TEST_F(DataFileTest, FailedCommitIsReported)
 {
-    {
-        TDataFile f(path);
-        f.WriteInteger(QStringLiteral("S"), QStringLiteral("a"), 1);
-    }
     // The file is replaced through a new file in its folder; when that
     // folder is gone by the time the changes are committed, the write must
     // fail loudly, not pretend.
@@ -476,14 +471,24 @@ TEST_F(DataFileTest, FailedWritesAreReportedAndKeepTheFile)
     EXPECT_THROW(gone.CommitUpdate(), EDataFileError);
     EXPECT_FALSE(gone.InUpdate());
 
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the administrator may write read-only files";
+}
+
+TEST_F(DataFileTest, ReadOnlyFileCanBeReadButNotChanged)
+{
+    {
+        TDataFile f(path);
+        f.WriteInteger(QStringLiteral("S"), QStringLiteral("a"), 1);
+    }
     QFile::setPermissions(path, QFileDevice::ReadOwner);
     TDataFile ro(path);
     EXPECT_TRUE(ro.IsReadOnly());
     EXPECT_EQ(ro.ReadInteger(QStringLiteral("S"), QStringLiteral("a"), -1), 1);
+    const QByteArray before = bytes();
     EXPECT_THROW(ro.WriteInteger(QStringLiteral("S"), QStringLiteral("a"), 2), EDataFileError);
+    EXPECT_THROW(ro.DeleteSection(QStringLiteral("S")), EDataFileError);
     EXPECT_EQ(ro.ReadInteger(QStringLiteral("S"), QStringLiteral("a"), -1), 1);
+    EXPECT_EQ(bytes(), before);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST_F(DataFileTest, ScramblingCanBeReplacedBySubclass)
