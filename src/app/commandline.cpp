@@ -5,6 +5,7 @@
 #include "output/imagewriter.h"
 #include "output/pageloop.h"
 #include "storage/layoutrecord.h"
+#include "storage/presets.h"
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -43,6 +44,7 @@ const char *kUsage =
     "                        NAME-1.EXT, NAME-2.EXT ... (.dcx holds all pages)\n"
     "  INPUT                 picture files and folders (folders with their\n"
     "                        subfolders), laid out in the order given\n"
+    "  --preset NAME         start from the user's layout preset NAME instead\n"
     "  --set KEY=VALUE       change one layout setting, named as in presets and\n"
     "                        projects (Columns=4, DropShadow=1, TextCF3=...);\n"
     "                        repeatable; an empty VALUE clears a text\n"
@@ -85,6 +87,7 @@ struct TExportOptions {
     std::optional<int> imageDpi;
     std::optional<QString> paperColor;
     std::optional<QString> pages;
+    std::optional<QString> preset;
     bool quiet = false;
 };
 
@@ -142,6 +145,8 @@ TExportOptions ParseExportArgs(const QStringList &args)
             o.paperColor = takeValue();
         else if (a == QLatin1String("--pages"))
             o.pages = takeValue();
+        else if (a == QLatin1String("--preset"))
+            o.preset = takeValue();
         else if (a == QLatin1String("--quiet") || a == QLatin1String("-q")) {
             if (inlineValue)
                 throw TUsageError{QStringLiteral("%1 takes no value").arg(a)};
@@ -225,6 +230,35 @@ void ApplyOutputOptions(const TExportOptions &o, TOutputSettings &out, TLayoutSe
             throw TUsageError{QStringLiteral("--paper-color: '%1' is not RRGGBB").arg(*o.paperColor)};
         out.OutImageColor = TColorFromColor(QColor(QLatin1Char('#') + t));
     }
+}
+
+// The layout of the user's preset `name`. Only reads: when the user has no
+// preset file yet, the one shipped with the program is read in its place.
+void ApplyUserPreset(const QString &name, TAppState &app)
+{
+    QString file = QDir(DefaultPresetFolder()).filePath(QStringLiteral("presets.dat"));
+    if (!QFileInfo::exists(file)) {
+        file.clear();
+        for (const QString &shipped : ShippedPresetFiles())
+            if (QFileInfo::exists(shipped)) {
+                file = shipped;
+                break;
+            }
+    }
+    if (file.isEmpty())
+        throw TUsageError{QStringLiteral("--preset: there are no presets yet")};
+    LoadPresetList(app, QFileInfo(file).absolutePath(), {});
+    QString found;
+    for (const QString &n : app.presetNames)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            found = n;
+    if (found.isEmpty()) {
+        QStringList names = app.presetNames;
+        names.removeAll(QLatin1String(NoPresetName));
+        throw TUsageError{QStringLiteral("--preset: no preset \"%1\" (presets: %2)")
+                              .arg(name, names.isEmpty() ? QStringLiteral("none") : names.join(", "))};
+    }
+    ApplyPreset(app, found);
 }
 
 void ApplySets(const TExportOptions &o, TLayoutSettings &s)
@@ -319,6 +353,8 @@ int RunExport(const QStringList &args)
                                              "extension (.jpg, .png, .tif, ...)").arg(o.output)};
         if (o.pages)
             ParsePages(*o.pages);
+        if (o.preset)
+            ApplyUserPreset(*o.preset, app);
         ApplyOutputOptions(o, app.output, app.settings);
         ApplySets(o, app.settings);
         AddInputs(o.inputs, app.pictures);

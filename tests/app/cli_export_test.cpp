@@ -1,5 +1,7 @@
 // The headless command line, run as the built program.
 #include "common/testutil.h"
+#include "engine/appstate.h"
+#include "storage/presets.h"
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -16,13 +18,13 @@ struct TRun {
     QString out, err;
 };
 
-TRun RunCli(const QStringList &args, const QString &workDir = QString())
+TRun RunCli(const QStringList &args, const QString &dataHome = QString())
 {
     QProcess p;
-    if (!workDir.isEmpty())
-        p.setWorkingDirectory(workDir);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));  // must not need one
+    if (!dataHome.isEmpty())
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(SC_BINARY_DIR "/sheetcrafter"), args);
     TRun r;
@@ -272,12 +274,59 @@ TEST_F(CliExport, UnreadablePictureIsNamedAndTheRestExported)
     EXPECT_EQ(OutFiles(), QStringList({"x.pdf"}));
 }
 
+// A preset is read from the user's preset file, --set applies after it, and
+// the export writes nothing there.
+TEST_F(CliExport, PresetThenSet)
+{
+    const QStringList pics = Pictures(3);
+    QTemporaryDir home;
+    const QString folder = home.filePath("Orvelan/Sheetcrafter");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        TAppState app;
+        app.presetFileName = folder + "/presets.dat";
+        app.settings.PageMode = pmFullsize;
+        StorePreset(app, "One per page");
+    }
+    const QByteArray stored = [&] {
+        QFile f(folder + "/presets.dat");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(stored.isEmpty());
+
+    struct Case {
+        QStringList args;
+        int exitCode;
+        const char *pages;  // pdfinfo's page count, or the message expected
+    };
+    const Case cases[] = {
+        {{"--preset", "one PER page"}, 0, "3"},
+        {{"--preset", "One per page", "--set", "PageMode=1"}, 0, "1"},
+        {{"--preset", "Two per page"}, 2, "One per page"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const TRun r = RunCli(QStringList{"--quiet", "--export", Out("p.pdf")} + c.args + pics, home.path());
+        ASSERT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        if (c.exitCode != 0) {
+            EXPECT_TRUE(r.err.contains(QLatin1String(c.pages))) << r.err.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(Tool("pdfinfo", {Out("p.pdf")})
+                        .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(c.pages))));
+    }
+    QFile f(folder + "/presets.dat");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), stored);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"presets.dat"}));
+}
+
 TEST(CliHelp, ListsEveryOption)
 {
     const TRun r = RunCli({"--help"});
     ASSERT_EQ(r.exitCode, 0);
     for (const char *opt : {"--export", "--set", "--page-size", "--dpi", "--image-size", "--image-dpi",
-                            "--paper-color", "--pages", "--quiet", "--version"})
+                            "--paper-color", "--pages", "--preset", "--quiet", "--version"})
         EXPECT_TRUE(r.out.contains(QLatin1String(opt))) << opt;
     EXPECT_TRUE(RunCli({"--version"}).out.startsWith(QLatin1String("Sheetcrafter ")));
 }
