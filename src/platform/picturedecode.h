@@ -29,6 +29,11 @@ struct TDecodedPicture {
 TDecodedPicture LoadPictureBitmap(const QString &path, int widthHint, int heightHint,
                                   TColor paperColor);
 
+// Whether the file's content is a camera raw file (TIFF-based raws such as
+// CR2, NEF, ARW, DNG, and CRW, RAF, ORF, RW2 and similar); such files are
+// listed but not decoded.
+bool IsCameraRawFile(const QString &path);
+
 // Number of LoadPictureBitmap calls since the program started (every call
 // counts, successful or not). Safe to read from any thread; tests use it to
 // see how often a picture was decoded.

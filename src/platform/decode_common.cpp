@@ -1,0 +1,165 @@
+#include "platform/decode_common.h"
+#include <QFile>
+#include <QTransform>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace decode {
+
+TPictureFile::~TPictureFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool TPictureFile::open(const QString &path)
+{
+    if (m_fd >= 0 || path.isEmpty())
+        return false;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    // Looking first keeps us from opening devices at all (opening some of
+    // them has side effects); the check after opening closes the gap in
+    // which the path could have been replaced.
+    if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    int fd;
+    do {
+        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return false;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    m_size = st.st_size;
+    m_path = path;
+    return true;
+}
+
+qint64 TPictureFile::readAt(qint64 offset, void *buffer, qint64 len) const
+{
+    if (m_fd < 0 || offset < 0 || len <= 0)
+        return 0;
+    qint64 done = 0;
+    auto *p = static_cast<char *>(buffer);
+    while (done < len) {
+        const ssize_t n = ::pread(m_fd, p + done, size_t(len - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+bool TPictureFile::readAll(QByteArray &out, qint64 limit) const
+{
+    out.clear();
+    if (m_fd < 0 || m_size <= 0 || m_size > limit)
+        return false;
+    out.resize(m_size);
+    const qint64 n = readAt(0, out.data(), m_size);
+    out.truncate(int(n));
+    return n > 0;
+}
+
+bool TPictureFile::rewind() const
+{
+    return m_fd >= 0 && ::lseek(m_fd, 0, SEEK_SET) == 0;
+}
+
+QString LowerExtension(const QString &path)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot < slash)
+        return QString();
+    return path.mid(dot).toLower();
+}
+
+int ChooseReduction(int width, int height, int hintW, int hintH, int maxFactor)
+{
+    if (hintW <= 0 || hintH <= 0 || width <= 0 || height <= 0)
+        return 1;
+    int factor = 1;
+    for (int f = 2; f <= 8 && f <= maxFactor; f *= 2) {
+        if (ReducedSide(width, f) >= hintW && ReducedSide(height, f) >= hintH)
+            factor = f;
+        else
+            break;
+    }
+    return factor;
+}
+
+QImage ToOpaqueRgb888(const QImage &src, TColor paper)
+{
+    if (src.isNull())
+        return QImage();
+    if (!src.hasAlphaChannel()) {
+        if (src.format() == QImage::Format_RGB888)
+            return src;
+        return src.convertToFormat(QImage::Format_RGB888);
+    }
+    const int w = src.width();
+    const int h = src.height();
+    QImage out(w, h, QImage::Format_RGB888);
+    if (out.isNull())
+        return QImage();
+    const int pr = int(paper & 0xFF);
+    const int pg = int((paper >> 8) & 0xFF);
+    const int pb = int((paper >> 16) & 0xFF);
+    // Converted a band at a time so that 16-bit and indexed sources never
+    // need a second full-size copy.
+    constexpr int kBand = 32;
+    for (int y0 = 0; y0 < h; y0 += kBand) {
+        const int rows = qMin(kBand, h - y0);
+        QImage band(src.constScanLine(y0), w, rows, src.bytesPerLine(), src.format());
+        if (src.format() == QImage::Format_Indexed8 || src.format() == QImage::Format_Mono
+            || src.format() == QImage::Format_MonoLSB)
+            band.setColorTable(src.colorTable());
+        const QImage straight = band.convertToFormat(QImage::Format_RGBA8888);
+        for (int r = 0; r < rows; ++r) {
+            const uchar *s = straight.constScanLine(r);
+            uchar *d = out.scanLine(y0 + r);
+            for (int x = 0; x < w; ++x, s += 4, d += 3) {
+                const int a = s[3];
+                if (a == 255) {
+                    d[0] = s[0];
+                    d[1] = s[1];
+                    d[2] = s[2];
+                } else {
+                    d[0] = BlendChannel(s[0], a, pr);
+                    d[1] = BlendChannel(s[1], a, pg);
+                    d[2] = BlendChannel(s[2], a, pb);
+                }
+            }
+        }
+    }
+    return out;
+}
+
+QImage ApplyOrientation(const QImage &img, int orientation)
+{
+    if (img.isNull())
+        return img;
+    const QTransform quarter = QTransform().rotate(90);
+    const QTransform threeQuarters = QTransform().rotate(270);
+    switch (orientation) {
+    case 2: return img.mirrored(true, false);
+    case 3: return img.mirrored(true, true);
+    case 4: return img.mirrored(false, true);
+    case 5: return img.transformed(quarter).mirrored(true, false);   // transpose
+    case 6: return img.transformed(quarter);
+    case 7: return img.transformed(quarter).mirrored(false, true);   // transverse
+    case 8: return img.transformed(threeQuarters);
+    default: return img;
+    }
+}
+
+}  // namespace decode

@@ -1,0 +1,262 @@
+#include "platform/decode_jpeg.h"
+#include "platform/exif.h"
+#include <csetjmp>
+#include <cstdio>
+#include <memory>
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace decode {
+namespace {
+
+constexpr size_t kSourceBufferBytes = 64 * 1024;
+// Progressive files with absurd numbers of scans are a known way to make the
+// decoder spin for minutes; real files have about ten.
+constexpr int kMaxScans = 500;
+
+const JOCTET kFakeEoi[2] = {0xFF, JPEG_EOI};
+
+// Reads the file through pread in large blocks and remembers where the data
+// ran out, so that a file cut short can be told from one that merely lacks
+// its end marker.
+struct TJpegSource {
+    jpeg_source_mgr pub;
+    const TPictureFile *file;
+    qint64 pos;
+    bool hitEnd;
+    int endScan;
+    JDIMENSION endRow;
+    JOCTET buffer[kSourceBufferBytes];
+};
+
+void sourceInit(j_decompress_ptr) {}
+
+boolean sourceFill(j_decompress_ptr cinfo)
+{
+    auto *s = reinterpret_cast<TJpegSource *>(cinfo->src);
+    const qint64 n = s->file->readAt(s->pos, s->buffer, qint64(kSourceBufferBytes));
+    if (n <= 0) {
+        if (!s->hitEnd) {
+            s->hitEnd = true;
+            s->endScan = cinfo->input_scan_number;
+            s->endRow = cinfo->input_iMCU_row;
+        }
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        s->pub.next_input_byte = kFakeEoi;
+        s->pub.bytes_in_buffer = 2;
+        return TRUE;
+    }
+    s->pos += n;
+    s->pub.next_input_byte = s->buffer;
+    s->pub.bytes_in_buffer = size_t(n);
+    return TRUE;
+}
+
+void sourceSkip(j_decompress_ptr cinfo, long count)
+{
+    if (count <= 0)
+        return;
+    auto *s = reinterpret_cast<TJpegSource *>(cinfo->src);
+    if (size_t(count) <= s->pub.bytes_in_buffer) {
+        s->pub.next_input_byte += count;
+        s->pub.bytes_in_buffer -= size_t(count);
+        return;
+    }
+    const qint64 beyond = qint64(count) - qint64(s->pub.bytes_in_buffer);
+    s->pos = qMin(s->pos + beyond, s->file->size());
+    s->pub.next_input_byte = s->buffer;
+    s->pub.bytes_in_buffer = 0;
+}
+
+void sourceTerm(j_decompress_ptr) {}
+
+struct TJpegError {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void errorExit(j_common_ptr cinfo)
+{
+    std::longjmp(reinterpret_cast<TJpegError *>(cinfo->err)->jump, 1);
+}
+
+// Warnings (corrupt or missing data) are tolerated and not printed.
+void emitMessage(j_common_ptr, int) {}
+void outputMessage(j_common_ptr) {}
+
+void progressMonitor(j_common_ptr cinfo)
+{
+    if (cinfo->is_decompressor
+        && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
+        errorExit(cinfo);
+}
+
+// Everything the decode needs that must stay valid across a longjmp lives
+// here, owned by the caller; the function that calls setjmp holds no object
+// with a destructor.
+struct TJpegJob {
+    jpeg_decompress_struct cinfo;
+    TJpegError err;
+    jpeg_progress_mgr progress;
+    TJpegSource *src = nullptr;
+    QImage *image = nullptr;  // null: header only
+    int hintW = 0;
+    int hintH = 0;
+    TJpegHeader header;
+    int orientation = 0;
+    int reduction = 1;
+};
+
+bool isCmyk(J_COLOR_SPACE cs)
+{
+    return cs == JCS_CMYK || cs == JCS_YCCK;
+}
+
+void cmykRowToRgb(const JSAMPLE *in, uchar *out, JDIMENSION width, bool adobeInverted)
+{
+    for (JDIMENSION x = 0; x < width; ++x, in += 4, out += 3) {
+        int c = in[0], m = in[1], y = in[2], k = in[3];
+        if (!adobeInverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        out[0] = uchar((c * k + 127) / 255);
+        out[1] = uchar((m * k + 127) / 255);
+        out[2] = uchar((y * k + 127) / 255);
+    }
+}
+
+bool runJpeg(TJpegJob &job)
+{
+    j_decompress_ptr cinfo = &job.cinfo;
+    cinfo->err = jpeg_std_error(&job.err.pub);
+    job.err.pub.error_exit = errorExit;
+    job.err.pub.emit_message = emitMessage;
+    job.err.pub.output_message = outputMessage;
+    if (setjmp(job.err.jump)) {
+        jpeg_destroy_decompress(cinfo);
+        return false;
+    }
+    jpeg_create_decompress(cinfo);
+    job.progress.progress_monitor = progressMonitor;
+    cinfo->progress = &job.progress;
+
+    TJpegSource *s = job.src;
+    s->pub.init_source = sourceInit;
+    s->pub.fill_input_buffer = sourceFill;
+    s->pub.skip_input_data = sourceSkip;
+    s->pub.resync_to_restart = jpeg_resync_to_restart;
+    s->pub.term_source = sourceTerm;
+    s->pub.bytes_in_buffer = 0;
+    s->pub.next_input_byte = nullptr;
+    cinfo->src = &s->pub;
+
+    if (job.image)
+        jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_read_header(cinfo, TRUE);
+    job.header.width = int(cinfo->image_width);
+    job.header.height = int(cinfo->image_height);
+    job.header.components = cinfo->num_components;
+    job.header.precision = cinfo->data_precision;
+    job.header.ok = job.header.width > 0 && job.header.height > 0;
+    if (!job.image || !job.header.ok) {
+        jpeg_destroy_decompress(cinfo);
+        return job.header.ok;
+    }
+
+    for (jpeg_saved_marker_ptr m = cinfo->marker_list; m && !job.orientation; m = m->next)
+        if (m->marker == JPEG_APP0 + 1)
+            job.orientation = ExifOrientationFromApp1(m->data, m->data_length);
+
+    const qint64 w = cinfo->image_width;
+    const qint64 h = cinfo->image_height;
+    if (w * h > kMaxSourcePixels) {
+        jpeg_destroy_decompress(cinfo);
+        return false;
+    }
+    // The result may be copied once more when it is turned upright, so it
+    // gets half the budget; the decoder's own buffers get the rest.
+    int factor = ChooseReduction(int(w), int(h), job.hintW, job.hintH);
+    auto outBytes = [&](int f) { return qint64(ReducedSide(int(w), f)) * ReducedSide(int(h), f) * 3; };
+    while (factor < 8 && outBytes(factor) > kMaxWorkingBytes / 2)
+        factor *= 2;
+    if (outBytes(factor) > kMaxWorkingBytes / 2) {
+        jpeg_destroy_decompress(cinfo);
+        return false;
+    }
+    job.reduction = factor;
+    cinfo->scale_num = 1;
+    cinfo->scale_denom = unsigned(factor);
+    cinfo->dct_method = JDCT_IFAST;
+    const bool cmyk = isCmyk(cinfo->jpeg_color_space);
+    cinfo->out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    cinfo->mem->max_memory_to_use = long(kMaxWorkingBytes - outBytes(factor));
+    jpeg_calc_output_dimensions(cinfo);
+
+    *job.image = QImage(int(cinfo->output_width), int(cinfo->output_height), QImage::Format_RGB888);
+    if (job.image->isNull()) {
+        jpeg_destroy_decompress(cinfo);
+        return false;
+    }
+    jpeg_start_decompress(cinfo);
+    JSAMPARRAY cmykRow = nullptr;
+    if (cmyk)
+        cmykRow = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+                                               cinfo->output_width * 4, 1);
+    constexpr int kMaxRows = 16;
+    JSAMPROW rows[kMaxRows];
+    while (cinfo->output_scanline < cinfo->output_height) {
+        const JDIMENSION y = cinfo->output_scanline;
+        if (cmyk) {
+            if (jpeg_read_scanlines(cinfo, cmykRow, 1) != 1)
+                break;
+            cmykRowToRgb(cmykRow[0], job.image->scanLine(int(y)), cinfo->output_width,
+                         cinfo->saw_Adobe_marker);
+            continue;
+        }
+        const int count = int(qMin<JDIMENSION>(kMaxRows, cinfo->output_height - y));
+        for (int i = 0; i < count; ++i)
+            rows[i] = job.image->scanLine(int(y) + i);
+        if (jpeg_read_scanlines(cinfo, rows, JDIMENSION(count)) == 0)
+            break;
+    }
+    const bool nothingDecoded = s->hitEnd && s->endScan <= 1 && s->endRow == 0;
+    jpeg_destroy_decompress(cinfo);
+    return !nothingDecoded;
+}
+
+}  // namespace
+
+TJpegHeader ReadJpegHeader(const TPictureFile &file)
+{
+    auto job = std::make_unique<TJpegJob>();
+    auto src = std::make_unique<TJpegSource>();
+    src->file = &file;
+    job->src = src.get();
+    if (!runJpeg(*job))
+        return TJpegHeader();
+    return job->header;
+}
+
+TJpegPicture DecodeJpeg(const TPictureFile &file, int hintW, int hintH)
+{
+    TJpegPicture result;
+    auto job = std::make_unique<TJpegJob>();
+    auto src = std::make_unique<TJpegSource>();
+    src->file = &file;
+    QImage image;
+    job->src = src.get();
+    job->image = &image;
+    job->hintW = hintW;
+    job->hintH = hintH;
+    if (!runJpeg(*job))
+        return result;
+    result.image = ApplyOrientation(image, job->orientation);
+    result.reduction = job->reduction;
+    return result;
+}
+
+}  // namespace decode

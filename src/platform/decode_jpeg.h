@@ -1,0 +1,29 @@
+#pragma once
+// JPEG through libjpeg(-turbo): header facts, and decoding at a DCT reduction
+// with the EXIF orientation applied.
+#include "platform/decode_common.h"
+
+namespace decode {
+
+struct TJpegHeader {
+    bool ok = false;
+    int width = 0;
+    int height = 0;
+    int components = 0;
+    int precision = 0;
+};
+
+// Reads the markers up to the first scan; decodes no pixels.
+TJpegHeader ReadJpegHeader(const TPictureFile &file);
+
+struct TJpegPicture {
+    QImage image;       // upright, Format_RGB888; null on failure
+    int reduction = 1;  // 1, 2, 4 or 8
+};
+
+// Decodes at the largest reduction that still gives at least hintW x hintH
+// (hints <= 0: full size), fast integer IDCT. A file that ends early still
+// gives the rows it holds, unless it ends before the first row of blocks.
+TJpegPicture DecodeJpeg(const TPictureFile &file, int hintW, int hintH);
+
+}  // namespace decode

@@ -1,0 +1,162 @@
+#include "platform/decode_qt.h"
+#include <QFile>
+#include <QImageReader>
+#include <climits>
+#include <cstring>
+#include <mutex>
+
+namespace decode {
+namespace {
+
+quint32 le32(const uchar *p)
+{
+    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
+}
+quint16 le16(const uchar *p)
+{
+    return quint16(p[0] | (p[1] << 8));
+}
+quint32 be32(const uchar *p)
+{
+    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+}
+
+void raiseQtAllocationLimitOnce()
+{
+    // Qt refuses pictures over 128 MB by default; our own budget check in
+    // DecodeWithQt is the real limit, so Qt's is set just above it.
+    static std::once_flag once;
+    std::call_once(once, [] { QImageReader::setAllocationLimit(int(kMaxWorkingBytes >> 20) + 256); });
+}
+
+int bytesPerPixel(QImage::Format f)
+{
+    const int depth = QImage::toPixelFormat(f).bitsPerPixel();
+    return depth > 0 ? (depth + 7) / 8 : 8;
+}
+
+TSimpleHeader fromSize(int w, int h, int bps, int spp)
+{
+    TSimpleHeader s;
+    s.width = w;
+    s.height = h;
+    s.bitsPerSample = bps;
+    s.samplesPerPixel = spp;
+    s.ok = w > 0 && h > 0 && bps > 0 && spp > 0;
+    return s;
+}
+
+}  // namespace
+
+QByteArray QtFormatFor(const TDetected &d)
+{
+    switch (d.kind) {
+    case TPictureKind::Png: return "png";
+    case TPictureKind::Gif: return "gif";
+    case TPictureKind::Bmp: return "bmp";
+    case TPictureKind::Tiff: return "tiff";
+    case TPictureKind::Tga: return "tga";
+    case TPictureKind::QtOther: return d.qtFormat;
+    default: return QByteArray();
+    }
+}
+
+TSimpleHeader ReadSimpleHeader(const TPictureFile &file, const TDetected &d)
+{
+    uchar p[64] = {};
+    const qint64 n = file.readAt(0, p, sizeof p);
+    switch (d.kind) {
+    case TPictureKind::Png: {
+        // IHDR: width, height, bit depth, colour type.
+        if (n < 29 || std::memcmp(p + 12, "IHDR", 4) != 0)
+            return TSimpleHeader();
+        static const int samplesByType[7] = {1, 0, 3, 1, 2, 0, 4};
+        const int type = p[25];
+        const int spp = type <= 6 ? samplesByType[type] : 0;
+        return fromSize(int(qMin<quint32>(be32(p + 16), INT_MAX)), int(qMin<quint32>(be32(p + 20), INT_MAX)),
+                        p[24], spp);
+    }
+    case TPictureKind::Gif: {
+        if (n < 13)
+            return TSimpleHeader();
+        const int bits = (p[10] & 0x80) ? (p[10] & 7) + 1 : 8;
+        return fromSize(le16(p + 6), le16(p + 8), bits, 1);
+    }
+    case TPictureKind::Bmp: {
+        if (n < 30)
+            return TSimpleHeader();
+        const quint32 infoSize = le32(p + 14);
+        int w, h, depth;
+        if (infoSize == 12) {  // OS/2 core header
+            w = le16(p + 18);
+            h = le16(p + 20);
+            depth = le16(p + 24);
+        } else {
+            w = int(le32(p + 18));
+            h = int(le32(p + 22));
+            depth = le16(p + 28);
+            if (h < 0 && h != INT_MIN)  // stored top-down
+                h = -h;
+        }
+        if (depth <= 8)
+            return fromSize(w, h, depth, 1);
+        if (depth == 16)
+            return fromSize(w, h, 5, 3);
+        return fromSize(w, h, 8, depth / 8);
+    }
+    case TPictureKind::Tga: {
+        if (n < 18)
+            return TSimpleHeader();
+        const int type = p[2] & 7;  // 1 colour-mapped, 2 true colour, 3 grey (+8: run-length)
+        const int depth = p[16];
+        const int w = le16(p + 12), h = le16(p + 14);
+        if (type == 1 || type == 3)
+            return fromSize(w, h, depth, 1);
+        if (type == 2) {
+            if (depth == 15 || depth == 16)
+                return fromSize(w, h, 5, 3);
+            return fromSize(w, h, 8, depth / 8);
+        }
+        return TSimpleHeader();
+    }
+    case TPictureKind::Tiff:
+        if (d.tiff.width > 0 && d.tiff.height > 0)
+            return fromSize(d.tiff.width, d.tiff.height, d.tiff.bitsPerSample > 0 ? d.tiff.bitsPerSample : 1,
+                            d.tiff.samplesPerPixel > 0 ? d.tiff.samplesPerPixel : 1);
+        break;
+    default:
+        break;
+    }
+    // Anything else: the size from Qt's reader.
+    const QByteArray fmt = QtFormatFor(d);
+    QFile dev;
+    if (fmt.isEmpty() || !file.rewind() || !dev.open(file.fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return TSimpleHeader();
+    QImageReader r(&dev, fmt);
+    const QSize s = r.size();
+    return fromSize(s.width(), s.height(), 8, 3);
+}
+
+QImage DecodeWithQt(const TPictureFile &file, const QByteArray &format, TColor paper)
+{
+    raiseQtAllocationLimitOnce();
+    QFile dev;
+    if (format.isEmpty() || !file.rewind()
+        || !dev.open(file.fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return QImage();
+    QImageReader r(&dev, format);
+    r.setAutoTransform(true);
+    const QSize s = r.size();
+    if (!s.isValid() || s.isEmpty())
+        return QImage();
+    // Native decode plus the 24-bit copy must fit the budget.
+    const qint64 pixels = qint64(s.width()) * s.height();
+    if (pixels * (bytesPerPixel(r.imageFormat()) + 3) > kMaxWorkingBytes)
+        return QImage();
+    QImage img;
+    if (!r.read(&img) || img.isNull())
+        return QImage();
+    return ToOpaqueRgb888(img, paper);
+}
+
+}  // namespace decode
