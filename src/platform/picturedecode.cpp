@@ -1,6 +1,7 @@
 #include "platform/picturedecode.h"
 #include "platform/decode_common.h"
 #include "platform/decode_detect.h"
+#include "platform/decode_dicom.h"
 #include "platform/decode_heif.h"
 #include "platform/decode_jp2.h"
 #include "platform/decode_jpeg.h"
@@ -74,6 +75,12 @@ TPictureParams ReadPictureParams(const QString &path)
         const THeifHeader h = ReadHeifHeader(file);
         return params(h.ok, h.width, h.height, h.bitsPerSample, h.samplesPerPixel);
     }
+    case TPictureKind::Dicom: {
+        const TDicomPicture h = ReadDicom(file, false);
+        if (h.understood)
+            return params(true, h.width, h.height, h.bitsStored, h.samplesPerPixel);
+        break;
+    }
     case TPictureKind::Unknown:
     case TPictureKind::Emf:
     case TPictureKind::CameraRaw:
@@ -114,6 +121,15 @@ TDecodedPicture LoadPictureBitmap(const QString &path, int widthHint, int height
     case TPictureKind::Heif:
         result.bitmap = DecodeHeif(file, paperColor);
         return result;
+    case TPictureKind::Dicom: {
+        // Uncompressed files are read here; compressed ones go to ImageMagick.
+        TDicomPicture dcm = ReadDicom(file, true);
+        if (dcm.understood) {
+            result.bitmap = std::move(dcm.image);
+            return result;
+        }
+        break;
+    }
     case TPictureKind::Unknown:
     case TPictureKind::Emf:        // no metafile renderer for EMF on this platform
     case TPictureKind::CameraRaw:  // camera raw files are not decoded
