@@ -409,6 +409,13 @@ bool MarginsExceeded(const TPageMetrics &m)
              m.devPageHeight >= 0.1 * m.devPrintableHeight);
 }
 
+bool BeginPreviewPass(TLayoutState &state, const TPageMetrics &m)
+{
+    state.MarginsExceeded = MarginsExceeded(m);
+    state.SpacingExceeded = false;
+    return !state.MarginsExceeded && !state.SizeExceeded;
+}
+
 QString PageSizeText(double width, double height, bool inches)
 {
     if (!std::isfinite(width) || !std::isfinite(height))

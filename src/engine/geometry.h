@@ -255,6 +255,13 @@ void ComputeDeviceCells(TLayoutState &state, TPageMetrics &m, const TLayoutSetti
 // printable area.
 bool MarginsExceeded(const TPageMetrics &m);
 
+// Start of a preview painting: sets MarginsExceeded from the metrics and
+// clears SpacingExceeded, which only ComputeDeviceCells may set again. Returns
+// whether the page may be drawn (neither margins nor the photo size block it).
+// Without the reset a spacing failure seen before the margins grew too large
+// would go on being reported after the spacing was put right.
+bool BeginPreviewPass(TLayoutState &state, const TPageMetrics &m);
+
 // Drop-shadow margin in pixels at resolution r.
 int ShadowMarginFor(int r);
 

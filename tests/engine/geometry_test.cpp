@@ -469,9 +469,7 @@ struct LayoutRun {
         const QRect mr = DeviceMarginRect(m, s);
         m.devPageWidth = mr.width();
         m.devPageHeight = mr.height();
-        st.MarginsExceeded = MarginsExceeded(m);
-        st.SpacingExceeded = false;
-        if (!st.MarginsExceeded && !st.SizeExceeded) {
+        if (BeginPreviewPass(st, m)) {
             PlacePreview(m, 627, 578);
             TDeviceBands b;
             b.screenTarget = QRect(10, 10, 400, 500);
@@ -607,4 +605,19 @@ TEST(LayoutRebuild, DeviceCellsWithBandsAndShadows)
     b.screenFooterBand = 0;
     ComputeDeviceCells(run.st, run.m, run.s, b);
     EXPECT_FALSE(run.st.SpacingExceeded);
+}
+
+TEST(LayoutRebuild, StatusNamesTheCurrentReasonAfterSeveralChanges)
+{
+    LayoutRun run(4);
+    run.s.Spacing = 50.0;
+    EXPECT_EQ(run.Run().Case, lscSpacingExceeded);
+    // Margins now block the page too; the cells are not measured.
+    run.s.MarginL = run.s.MarginR = 48.0;
+    EXPECT_EQ(run.Run().Case, lscMarginsExceeded);
+    // Putting the spacing right leaves the margins to blame, not the spacing.
+    run.s.Spacing = 0.0;
+    EXPECT_EQ(run.Run().Case, lscMarginsExceeded);
+    run.s.MarginL = run.s.MarginR = 0.0;
+    EXPECT_EQ(run.Run().Case, lscOnePage);
 }
