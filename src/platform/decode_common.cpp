@@ -1,7 +1,10 @@
 #include "platform/decode_common.h"
 #include <QFile>
 #include <QTransform>
+#include <climits>
 #include <cerrno>
+#include <cstdlib>
+#include <sys/mman.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,6 +98,24 @@ int ChooseReduction(int width, int height, int hintW, int hintH, int maxFactor)
             break;
     }
     return factor;
+}
+
+QImage NewRgb888(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return QImage();
+    const qint64 bpl = (qint64(width) * 3 + 3) & ~qint64(3);
+    const qint64 bytes = bpl * height;
+    constexpr qint64 kHugePage = qint64(2) << 20;
+    if (bytes < 2 * kHugePage || bpl > INT_MAX)
+        return QImage(width, height, QImage::Format_RGB888);
+    const size_t rounded = size_t((bytes + kHugePage - 1) / kHugePage * kHugePage);
+    void *buffer = std::aligned_alloc(size_t(kHugePage), rounded);
+    if (!buffer)
+        return QImage();
+    ::madvise(buffer, rounded, MADV_HUGEPAGE);
+    return QImage(static_cast<uchar *>(buffer), width, height, qsizetype(bpl), QImage::Format_RGB888,
+                  [](void *p) { std::free(p); }, buffer);
 }
 
 QImage ToOpaqueRgb888(const QImage &src, TColor paper)

@@ -73,6 +73,12 @@ inline int ReducedSide(int side, int factor)
 // memory is the source plus the result.
 QImage ToOpaqueRgb888(const QImage &src, TColor paper);
 
+// A new Format_RGB888 bitmap. Large ones are backed by transparent huge
+// pages where the system allows it: filling a fresh 70 MB bitmap otherwise
+// costs tens of thousands of page faults, a good part of a full-size decode.
+// Null when the memory is not available.
+QImage NewRgb888(int width, int height);
+
 // Blends one straight-alpha pixel onto the paper colour, channel by channel.
 inline uchar BlendChannel(int value, int alpha, int paper)
 {

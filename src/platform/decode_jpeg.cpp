@@ -196,7 +196,7 @@ bool runJpeg(TJpegJob &job)
     cinfo->mem->max_memory_to_use = long(kMaxWorkingBytes - outBytes(factor));
     jpeg_calc_output_dimensions(cinfo);
 
-    *job.image = QImage(int(cinfo->output_width), int(cinfo->output_height), QImage::Format_RGB888);
+    *job.image = NewRgb888(int(cinfo->output_width), int(cinfo->output_height));
     if (job.image->isNull()) {
         jpeg_destroy_decompress(cinfo);
         return false;

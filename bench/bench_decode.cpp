@@ -1,0 +1,103 @@
+// Decoder speed: header reading per file, and JPEG decoding of a
+// 24-megapixel photo at each DCT reduction.
+//
+// The pictures are made at start-up in a temporary folder. With the
+// environment variable SC_BENCH_JPEG set, the 24-megapixel JPEG is written
+// to (or taken from) that path, so that bench/decode_bench.sh can time
+// djpeg on the very same file.
+#include "platform/picturedecode.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <map>
+
+namespace {
+
+QTemporaryDir *g_dir = nullptr;
+QString g_jpeg;
+std::map<std::string, QString> g_headerFiles;
+
+// Photo-like content: smooth gradients with fine grain, so the JPEG has a
+// realistic amount of detail (about 1 bit per pixel at quality 90).
+QImage photoLike(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB888);
+    quint32 seed = 12345;
+    for (int y = 0; y < h; ++y) {
+        uchar *p = img.scanLine(y);
+        for (int x = 0; x < w; ++x, p += 3) {
+            seed = seed * 1664525u + 1013904223u;
+            const int grain = int((seed >> 24) & 15) - 8;
+            p[0] = uchar(qBound(0, x * 255 / w + grain, 255));
+            p[1] = uchar(qBound(0, y * 255 / h + grain, 255));
+            p[2] = uchar(qBound(0, ((x + y) / 16) % 256 + grain, 255));
+        }
+    }
+    return img;
+}
+
+void prepare()
+{
+    g_dir = new QTemporaryDir;
+    const QByteArray env = qgetenv("SC_BENCH_JPEG");
+    g_jpeg = env.isEmpty() ? g_dir->filePath("photo24.jpg") : QString::fromLocal8Bit(env);
+    if (!QFileInfo::exists(g_jpeg) && !photoLike(6000, 4000).save(g_jpeg, "jpg", 90))
+        std::abort();
+    const QImage small = photoLike(1200, 800);
+    for (const char *fmt : {"png", "tiff", "bmp"}) {
+        const QString path = g_dir->filePath(QStringLiteral("small.") + fmt);
+        if (!small.save(path, fmt))
+            std::abort();
+        g_headerFiles[fmt] = path;
+    }
+    g_headerFiles["jpeg24mp"] = g_jpeg;
+}
+
+void BM_ReadPictureParams(benchmark::State &state, const std::string &kind)
+{
+    const QString path = g_headerFiles.at(kind);
+    for (auto _ : state) {
+        const TPictureParams p = ReadPictureParams(path);
+        if (!p.ok)
+            state.SkipWithError("header not read");
+        benchmark::DoNotOptimize(p);
+    }
+}
+
+// Argument: the reduction factor wanted; the hints are chosen to give it.
+void BM_LoadJpeg24MP(benchmark::State &state)
+{
+    const int factor = int(state.range(0));
+    const int hintW = factor == 1 ? 0 : 6000 / factor;
+    const int hintH = factor == 1 ? 0 : 4000 / factor;
+    for (auto _ : state) {
+        const TDecodedPicture d = LoadPictureBitmap(g_jpeg, hintW, hintH, clWhite);
+        if (d.bitmap.isNull() || d.reduction != factor)
+            state.SkipWithError("unexpected decode");
+        benchmark::DoNotOptimize(d.bitmap.constBits());
+    }
+    state.counters["factor"] = factor;
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_ReadPictureParams, jpeg24mp, std::string("jpeg24mp"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReadPictureParams, png, std::string("png"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReadPictureParams, tiff, std::string("tiff"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReadPictureParams, bmp, std::string("bmp"))->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadJpeg24MP)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    prepare();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete g_dir;
+    return 0;
+}
