@@ -129,7 +129,8 @@ public:
         if (m_buffer)
             return m_buffer->buffer().constData() + pos;
         if (m_start < 0 || pos < m_start || pos + len > m_start + m_data.size()) {
-            m_data.resize(std::max<qint64>(len, 64 * 1024));
+            const qint64 left = m_dev.size() - pos;
+            m_data.resize(std::max<qint64>(len, std::min<qint64>(left, 64 * 1024)));
             if (!m_dev.seek(pos))
                 fail();
             const qint64 n = m_dev.read(m_data.data(), m_data.size());

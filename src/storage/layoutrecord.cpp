@@ -214,17 +214,22 @@ QString rangeText(const Field &f)
     return {};
 }
 
-std::optional<Value> parse(const Field &f, const QString &raw)
+// The value `raw` stands for, into `out`; false when it is not valid.
+bool parse(const Field &f, const QString &raw, Value &out)
 {
     const QString t = raw.trimmed();
     bool ok = false;
     switch (f.kind) {
     case Kind::Boolean:
-        if (t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-            return Value(true);
-        if (t == QLatin1String("0") || t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-            return Value(false);
-        return std::nullopt;
+        if (t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+            out = true;
+            return true;
+        }
+        if (t == QLatin1String("0") || t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+            out = false;
+            return true;
+        }
+        return false;
     case Kind::Integer: {
         qlonglong i = 0;
         if (f.check == Check::Colour && t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
@@ -232,24 +237,27 @@ std::optional<Value> parse(const Field &f, const QString &raw)
         else
             i = t.toLongLong(&ok, 10);
         if (!ok || i < f.lo || i > f.hi)
-            return std::nullopt;
-        return Value(qint32(i));
+            return false;
+        out = qint32(i);
+        return true;
     }
     case Kind::Double: {
         const double d = QLocale::c().toDouble(t, &ok);
         if (!ok || !std::isfinite(d) || d < f.lo || d > f.hi)
-            return std::nullopt;
+            return false;
         if (f.hi == MaxPhotoSide && d <= 0)
-            return std::nullopt;
-        return Value(d);
+            return false;
+        out = d;
+        return true;
     }
     case Kind::String:
         // Texts are taken as typed, including their spaces.
         if (f.check == Check::NonEmpty && t.isEmpty())
-            return std::nullopt;
-        return Value(f.check == Check::NonEmpty ? t : raw);
+            return false;
+        out = QString(f.check == Check::NonEmpty ? t : raw);
+        return true;
     }
-    return std::nullopt;
+    return false;
 }
 
 }  // namespace
@@ -342,14 +350,14 @@ bool SetLayoutValueFromText(TLayoutSettings &s, const QString &key, const QStrin
                          .arg(key, LayoutRecordKeys().join(QLatin1String(", ")));
         return false;
     }
-    const std::optional<Value> v = parse(*f, text);
-    if (!v) {
+    Value v;
+    if (!parse(*f, text, v)) {
         if (error)
             *error = tr("Invalid value “%1” for %2: expected %3.")
                          .arg(text, QLatin1String(f->key), rangeText(*f));
         return false;
     }
-    f->set(s, *v);
+    f->set(s, v);
     return true;
 }
 
