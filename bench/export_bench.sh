@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 build=${1:-build}
-sc="$PWD/$build/sheetcrafter"
+case "$build" in /*) sc="$build/sheetcrafter" ;; *) sc="$PWD/$build/sheetcrafter" ;; esac
 [ -x "$sc" ] || { echo "no $sc: build first (./scripts/build.sh $build)" >&2; exit 1; }
 for t in hyperfine montage identify vipsthumbnail img2pdf; do
   command -v "$t" >/dev/null || { echo "missing $t: run scripts/setup.sh" >&2; exit 1; }
@@ -30,8 +30,8 @@ if [ ! -f "$photos/.complete" ]; then
       [ "$(identify -format '%m' "$f[0]" 2>/dev/null)" = JPEG ] || continue
       px=$(identify -format '%[fx:w*h]' "$f[0]")
       case "$f" in
-        */contents/images/*) key=$(basename "$(dirname "$(dirname "$(dirname "$f")")")") ;;
-        *) key=$(basename "${f%.*}") ;;
+        */contents/*) key=$(basename "${f%%/contents/*}") ;;
+        *) key=$(basename "${f%.*}" | sed -E 's/_[0-9]+x[0-9]+$//') ;;
       esac
       printf '%s\t%s\t%s\n' "$key" "$px" "$f"
     done | sort -t$'\t' -k1,1 -k2,2nr | awk -F'\t' '!seen[$1]++' |
@@ -53,7 +53,11 @@ for f in "$photos"/*.jpg; do printf '%s\t%s\n' "$(identify -format '%[fx:w*h]' "
 # A 4 x 5 contact sheet with file-name captions on A4 at 300 dpi
 # (2480 x 3508 pixels).
 sheet=(--set Columns=4 --set Rows=5 --quiet)
-mont=(-tile 4x5 -geometry 580x640+20+20 -label '%f' -pointsize 9 -density 300)
+# montage gets the decoder size hint that lets it read JPEGs reduced, as the
+# export does; without it every photograph is decoded at full size.
+font=$(fc-match -f '%{file}' 'Liberation Sans')
+mont=(-define jpeg:size=1160x1280 -font "$font" -tile 4x5 -geometry 580x640+20+20 -label '%f'
+      -pointsize 9 -density 300)
 hyperfine --warmup 1 --runs 5 \
   -n sheetcrafter-pdf "$sc --export $work/sheet.pdf --dpi 300 ${sheet[*]} $work/top20" \
   -n montage+img2pdf "montage ${mont[*]} $work/top20/*.jpg -quality 75 $work/montage.jpg && img2pdf --pagesize A4 -o $work/montage.pdf $work/montage.jpg"

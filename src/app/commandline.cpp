@@ -6,6 +6,7 @@
 #include "output/pageloop.h"
 #include "storage/layoutrecord.h"
 #include "storage/presets.h"
+#include "storage/project.h"
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -29,6 +30,7 @@ const char *kUsage =
     "Usage: sheetcrafter [FOLDER | PICTURE | PROJECT.kvl]\n"
     "       sheetcrafter -p FOLDER\n"
     "       sheetcrafter --export OUTPUT [OPTIONS] [INPUT...]\n"
+    "       sheetcrafter --save-project FILE.kvl [OPTIONS] [INPUT...]\n"
     "       sheetcrafter --version | --help\n"
     "\n"
     "Lays out photographs on pages and prints them.\n"
@@ -44,7 +46,9 @@ const char *kUsage =
     "                        NAME-1.EXT, NAME-2.EXT ... (.dcx holds all pages)\n"
     "  INPUT                 picture files and folders (folders with their\n"
     "                        subfolders), laid out in the order given\n"
-    "  --preset NAME         start from the user's layout preset NAME instead\n"
+    "  --project FILE.kvl    layout and pictures of a project (INPUT is ignored)\n"
+    "  --preset NAME         the layout of the user's preset NAME (over a\n"
+    "                        project's layout when both are given)\n"
     "  --set KEY=VALUE       change one layout setting, named as in presets and\n"
     "                        projects (Columns=4, DropShadow=1, TextCF3=...);\n"
     "                        repeatable; an empty VALUE clears a text\n"
@@ -56,6 +60,8 @@ const char *kUsage =
     "  --paper-color RRGGBB  paper colour of image pages (FFFFFF)\n"
     "  --pages A-B           write only pages A to B (1-based; A alone: one page)\n"
     "  --quiet               no progress bar and no summary\n"
+    "  --save-project FILE.kvl  save the layout with its pictures as a project\n"
+    "                        (after the export; alone, nothing is exported)\n"
     "\n"
     "Exit status: 0 done, 1 the layout cannot be built or written, 2 usage error.\n";
 
@@ -88,6 +94,8 @@ struct TExportOptions {
     std::optional<QString> paperColor;
     std::optional<QString> pages;
     std::optional<QString> preset;
+    std::optional<QString> project;
+    std::optional<QString> saveProject;
     bool quiet = false;
 };
 
@@ -147,6 +155,10 @@ TExportOptions ParseExportArgs(const QStringList &args)
             o.pages = takeValue();
         else if (a == QLatin1String("--preset"))
             o.preset = takeValue();
+        else if (a == QLatin1String("--project"))
+            o.project = takeValue();
+        else if (a == QLatin1String("--save-project"))
+            o.saveProject = takeValue();
         else if (a == QLatin1String("--quiet") || a == QLatin1String("-q")) {
             if (inlineValue)
                 throw TUsageError{QStringLiteral("%1 takes no value").arg(a)};
@@ -154,8 +166,11 @@ TExportOptions ParseExportArgs(const QStringList &args)
         } else
             throw TUsageError{QStringLiteral("unknown option %1").arg(a)};
     }
-    if (o.output.isEmpty())
+    if (o.output.isEmpty() && !o.saveProject)
         throw TUsageError{QStringLiteral("--export needs an output file")};
+    if (o.saveProject &&
+        !o.saveProject->endsWith(QLatin1String(".kvl"), Qt::CaseInsensitive))
+        throw TUsageError{QStringLiteral("--save-project: '%1' must end in .kvl").arg(*o.saveProject)};
     return o;
 }
 
@@ -344,26 +359,71 @@ int RunExport(const QStringList &args)
     TActiveOutput which = aoPdf;
     try {
         o = ParseExportArgs(args);
-        if (QFileInfo(o.output).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
-            which = aoPdf;
-        else if (ImageFormatForPath(o.output))
-            which = aoImage;
-        else
-            throw TUsageError{QStringLiteral("%1: the output must end in .pdf or a picture "
-                                             "extension (.jpg, .png, .tif, ...)").arg(o.output)};
+        // Without --export only a project is saved.
+        if (!o.output.isEmpty()) {
+            if (QFileInfo(o.output).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
+                which = aoPdf;
+            else if (ImageFormatForPath(o.output))
+                which = aoImage;
+            else
+                throw TUsageError{QStringLiteral("%1: the output must end in .pdf or a picture "
+                                                 "extension (.jpg, .png, .tif, ...)").arg(o.output)};
+        }
         if (o.pages)
             ParsePages(*o.pages);
+        if (o.project) {
+            TProjectReport report;
+            QString error;
+            if (!LoadProject(app, *o.project, &report, &error)) {
+                PrintErr(error);
+                return ExitFailed;
+            }
+            for (const QString &missing : report.missing)
+                PrintErr(QStringLiteral("warning: %1: not found; left out of the layout")
+                             .arg(QDir::toNativeSeparators(missing)));
+            if (!o.inputs.isEmpty())
+                PrintErr(QStringLiteral("warning: the pictures come from the project; "
+                                        "%1 ignored").arg(o.inputs.join(QLatin1Char(' '))));
+        }
         if (o.preset)
             ApplyUserPreset(*o.preset, app);
         ApplyOutputOptions(o, app.output, app.settings);
         ApplySets(o, app.settings);
-        AddInputs(o.inputs, app.pictures);
+        if (!o.project) {
+            AddInputs(o.inputs, app.pictures);
+            // A project remembers the folder its layout was made from.
+            if (!o.inputs.isEmpty()) {
+                const QFileInfo first(o.inputs.first());
+                app.currentdir = first.isDir() ? first.absoluteFilePath() : first.absolutePath();
+                app.browserFolder = app.currentdir;
+            }
+        }
     } catch (const TUsageError &e) {
         PrintErr(e.message);
         std::fputs("\n", stderr);
         std::fputs(kUsage, stderr);
         return ExitUsage;
     }
+
+    auto saveProject = [&]() -> int {
+        if (!o.saveProject)
+            return ExitOk;
+        QString error;
+        if (!SaveProject(app, *o.saveProject, &error)) {
+            PrintErr(error);
+            return ExitFailed;
+        }
+        if (!o.quiet)
+            std::fputs(QStringLiteral("%1 pictures %2 %3\n")
+                           .arg(app.pictures.Count())
+                           .arg(Arrow(), QDir::toNativeSeparators(*o.saveProject))
+                           .toLocal8Bit()
+                           .constData(),
+                       stdout);
+        return ExitOk;
+    };
+    if (o.output.isEmpty())
+        return saveProject();
 
     const TLayoutStatus status = PrepareOutputLayout(app, which);
     if (!status.OutputsEnabled) {
@@ -417,7 +477,7 @@ int RunExport(const QStringList &args)
         text += QLatin1Char(' ') + Arrow() + QLatin1Char(' ') + target + QLatin1Char('\n');
         std::fputs(text.toLocal8Bit().constData(), stdout);
     }
-    return ExitOk;
+    return saveProject();
 }
 
 bool hasArg(int argc, char *argv[], const char *name)
@@ -444,7 +504,7 @@ int RunSheetcrafter(int argc, char *argv[])
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (hasArg(argc, argv, "--export")) {
+    if (hasArg(argc, argv, "--export") || hasArg(argc, argv, "--save-project")) {
         // No display and no widgets: the offscreen platform gives fonts and
         // the PDF writer what they need.
         qputenv("QT_QPA_PLATFORM", "offscreen");

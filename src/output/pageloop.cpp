@@ -223,9 +223,7 @@ TLayoutStatus PrepareOutputLayout(TAppState &app, TActiveOutput which, bool *ima
         m.devPageWidth = dev.width();
         m.devPageHeight = dev.height();
     }
-    app.state.MarginsExceeded = MarginsExceeded(m);
-    if (!app.state.SizeExceeded && !app.state.MarginsExceeded && m.previewRect.width() > 0 &&
-        m.previewRect.height() > 0) {
+    if (BeginPreviewPass(app.state, m) && m.previewRect.width() > 0 && m.previewRect.height() > 0) {
         const QRect screenPage(QPoint(0, 0), m.previewRect.size());
         const QRect printable(m.scrOffX, m.scrOffY, m.scrPrintableWidth, m.scrPrintableHeight);
         const QRect t = MarginRect(screenPage, printable, m.scrDpi, m.scrDpi, app.settings);

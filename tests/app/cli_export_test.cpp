@@ -246,6 +246,8 @@ TEST_F(CliExport, ExitCodesAndMessages)
         {"margins", {"--export", pdf, "--set", "MarginL=48", "--set", "MarginR=48", pic}, 1,
          "Margins exceed page dimensions"},
         {"missing folder", {"--export", Out("none/x.pdf"), pic}, 1, "No such file or directory"},
+        {"project name", {"--save-project", Out("x.txt"), pic}, 2, "must end in .kvl"},
+        {"missing project", {"--export", pdf, "--project", Out("none.kvl")}, 1, "none.kvl"},
         {"image too wide for GIF", {"--export", Out("x.gif"), "--image-size", "17000x200", "--set", "PageMode=0", pic}, 1, "GIF"},
     };
     for (const Case &c : cases) {
@@ -321,12 +323,39 @@ TEST_F(CliExport, PresetThenSet)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"presets.dat"}));
 }
 
+// A layout saved as a project exports again with its pictures and settings;
+// pictures given beside --project are not added.
+TEST_F(CliExport, ProjectRoundTrip)
+{
+    const QStringList pics = Pictures(3);
+    const QString kvl = Out("album.kvl");
+    TRun r = RunCli(QStringList{"--save-project", kvl, "--set", "Columns=1", "--set", "Rows=1",
+                                 "--set", "TextCF3=caption \\F"} + pics);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(OutFiles(), QStringList({"album.kvl"}));
+
+    r = RunCli({"--export", Out("album.pdf"), "--project", kvl, Pictures(5).last()});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("ignored")) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("3 pictures on 3 pages")) << r.out.toStdString();
+    const QString text = Tool("pdftotext", {Out("album.pdf"), "-"});
+    EXPECT_TRUE(text.contains("caption photo02.jpg")) << text.toStdString();
+
+    // Export and save in one run: the project holds what was exported.
+    r = RunCli({"--quiet", "--export", Out("two.pdf"), "--project", kvl, "--set", "Rows=3",
+                "--save-project", Out("two.kvl")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = RunCli({"--export", Out("again.pdf"), "--project", Out("two.kvl")});
+    EXPECT_TRUE(r.out.startsWith("3 pictures on 1 page")) << r.out.toStdString();
+}
+
 TEST(CliHelp, ListsEveryOption)
 {
     const TRun r = RunCli({"--help"});
     ASSERT_EQ(r.exitCode, 0);
     for (const char *opt : {"--export", "--set", "--page-size", "--dpi", "--image-size", "--image-dpi",
-                            "--paper-color", "--pages", "--preset", "--quiet", "--version"})
+                            "--paper-color", "--pages", "--preset", "--project", "--save-project", "--quiet",
+                            "--version"})
         EXPECT_TRUE(r.out.contains(QLatin1String(opt))) << opt;
     EXPECT_TRUE(RunCli({"--version"}).out.startsWith(QLatin1String("Sheetcrafter ")));
 }
