@@ -308,8 +308,6 @@ qint64 TDataFile::readFound(const QString &section, const QString &ident, QByteA
     // allocation is never larger than the file.
     data.resize(std::min<qint64>(e.count, maxBytes));
     readExactly(src.dev(), e.dataPos(), data.data(), data.size());
-    // Unscramble the whole buffer as it was scrambled, even when only its
-    // start is wanted; the key index runs from the buffer's start anyway.
     DecryptBuf(data.data(), data.size());
     return e.count;
 }
