@@ -10,11 +10,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -71,6 +73,10 @@ TLayoutSettings layoutOther()
         for (unsigned n = 0;; ++n) {
             app.settings = (n % 2) ? a : b;
             StorePreset(app, StoredName);
+            if (n == 0) {
+                std::fputs("stored\n", stdout);
+                std::fflush(stdout);
+            }
         }
     } catch (const std::exception &e) {
         std::fprintf(stderr, "kill test child: %s\n", e.what());
@@ -99,9 +105,18 @@ TEST(PresetKillTest, FileSurvivesKillsInTheMiddleOfAStore)
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {});
         ASSERT_TRUE(child.waitForStarted(10000));
-        ASSERT_TRUE(child.waitForReadyRead(20000)) << child.readAllStandardError().toStdString();
-        // A store takes a few milliseconds; kill somewhere within a few.
-        QThread::usleep(QRandomGenerator::global()->bounded(1000, 40000));
+        // Wait for the first complete store (layout B) and time it: on a
+        // busy machine a store may take far longer than the few
+        // milliseconds it takes on an idle one.
+        QElapsedTimer clock;
+        while (!child.canReadLine() && child.waitForReadyRead(20000)) {}
+        ASSERT_TRUE(child.readLine().startsWith("ready")) << child.readAllStandardError().toStdString();
+        clock.start();
+        while (!child.canReadLine() && child.waitForReadyRead(20000)) {}
+        ASSERT_TRUE(child.readLine().startsWith("stored")) << child.readAllStandardError().toStdString();
+        const qint64 storeUs = std::max<qint64>(1000, clock.nsecsElapsed() / 1000);
+        // Kill somewhere within the next few stores.
+        QThread::usleep(QRandomGenerator::global()->bounded(qint64(0), 4 * storeUs));
         ASSERT_EQ(child.state(), QProcess::Running) << child.readAllStandardError().toStdString();
         child.kill();
         ASSERT_TRUE(child.waitForFinished(10000));
