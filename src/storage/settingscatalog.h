@@ -76,9 +76,6 @@ struct TColorSetting {
     TColor def;
 };
 
-constexpr int kIntMin = -2147483647 - 1;
-constexpr int kIntMax = 2147483647;
-
 // The catalogue. Names are the value names.
 namespace Setting {
 // Product key, Options
@@ -179,7 +176,7 @@ struct TSettingInfo {
 };
 const std::vector<TSettingInfo> &SettingsCatalog();
 
-// Opens the file of a key.
+// The file that holds the values of a key.
 QString SettingsFileFor(const TSettingsPaths &paths, TSettingsKey key);
 
 // Typed reads with the catalogue's default and range. The store must be the
