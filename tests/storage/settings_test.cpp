@@ -30,6 +30,7 @@ protected:
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(text);
+        f.flush();
         // The INI reader skips re-reading a file whose size and time stamp
         // are unchanged; rewrites within one millisecond must not look alike.
         static int stamp = 0;
