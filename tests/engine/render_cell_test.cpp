@@ -3,6 +3,7 @@
 #include "engine/tags.h"
 #include "render_fixture.h"
 #include <QFile>
+#include <QFontInfo>
 
 using namespace rendertest;
 
@@ -508,6 +509,46 @@ TEST_F(CellRender, UndecodablePictureLeavesCellEmpty)
     const QImage img = Render(400, 200);
     EXPECT_EQ(CountOf(img, Qt::white, QRect(0, 0, 200, 200), 0), 200 * 200);
     EXPECT_FALSE(BoundsOf(img, kBlue).isEmpty());
+}
+
+
+// ---------------------------------------------------------------------------
+// Fonts
+
+struct FontCase {
+    const char *name;
+    const char *family;
+    const char *resolvedContains;
+};
+
+class CaptionFont : public RenderTest, public ::testing::WithParamInterface<FontCase> {};
+
+TEST_P(CaptionFont, LayoutFamiliesResolveToSansFonts)
+{
+    const QFont f =
+        FontFromRecord(TFontRecord{QString::fromLatin1(GetParam().family), 12, clBlack, 0});
+    const QString resolved = QFontInfo(f).family();
+    EXPECT_TRUE(resolved.contains(QLatin1String(GetParam().resolvedContains)))
+        << resolved.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, CaptionFont,
+                         ::testing::Values(FontCase{"Arial", "Arial", "Liberation Sans"},
+                                           FontCase{"ArialBlack", "Arial Black", "Sans"},
+                                           FontCase{"Unknown", "No Such Family 42", "Sans"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(CellRender, HeavyFamilyDrawsHeavierThanRegular)
+{
+    auto ink = [&](const QString &family) {
+        QImage img = BlankPage(400, 60, 96);
+        QPainter p(&img);
+        DrawCaptionBand(p, pmColumnsRows, TFontRecord{family, 20, clBlack, 0}, img.rect(),
+                        QStringLiteral("Sheetcrafter"), {}, {}, false, acLeft, cmTop);
+        p.end();
+        return CountOf(img, Qt::black, img.rect(), 100);
+    };
+    EXPECT_GT(ink(QStringLiteral("Arial Black")), ink(QStringLiteral("Arial")) * 5 / 4);
 }
 
 }  // namespace
