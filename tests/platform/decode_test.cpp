@@ -361,6 +361,152 @@ TEST(DecodeMetafile, RendersAtTheHintedSize)
 }
 
 // ---------------------------------------------------------------------------
+// JPEG flavours: colour models and codings the decoder must get right
+
+struct TJpegVariantRow {
+    const char *name;
+    QStringList convertArgs;  // between the PNG source and the target
+    int tolerance;
+};
+
+std::ostream &operator<<(std::ostream &os, const TJpegVariantRow &r)
+{
+    return os << r.name;
+}
+
+class DecodeJpegVariants : public ::testing::TestWithParam<TJpegVariantRow> {};
+
+TEST_P(DecodeJpegVariants, KeepsTheColours)
+{
+    if (!testutil::haveTool("convert"))
+        GTEST_SKIP() << "ImageMagick convert is not installed";
+    QTemporaryDir dir;
+    const QString png = dir.filePath("source.png");
+    const QString path = dir.filePath("variant.jpg");
+    ASSERT_TRUE(quadrants().save(png, "png"));
+    ASSERT_EQ(testutil::runTool("convert", QStringList{png} + GetParam().convertArgs + QStringList{"jpg:" + path}), 0);
+    const TDecodedPicture d = LoadPictureBitmap(path, 0, 0, clWhite);
+    ASSERT_FALSE(d.bitmap.isNull());
+    ASSERT_EQ(d.bitmap.size(), QSize(kW, kH));
+    const int t = GetParam().tolerance;
+    EXPECT_TRUE(colourNear(d.bitmap, kW / 4, kH / 4, kTopLeft, t));
+    EXPECT_TRUE(colourNear(d.bitmap, 3 * kW / 4, kH / 4, kTopRight, t));
+    EXPECT_TRUE(colourNear(d.bitmap, kW / 4, 3 * kH / 4, kBottomLeft, t));
+    EXPECT_TRUE(colourNear(d.bitmap, 3 * kW / 4, 3 * kH / 4, kBottomRight, t));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flavours, DecodeJpegVariants,
+    ::testing::Values(TJpegVariantRow{"Baseline", {"-quality", "95"}, 40},
+                      TJpegVariantRow{"Progressive", {"-quality", "95", "-interlace", "Plane"}, 40},
+                      TJpegVariantRow{"NoSubsampling", {"-quality", "95", "-sampling-factor", "1x1"}, 30},
+                      // Adobe CMYK JPEGs store inverted ink values.
+                      TJpegVariantRow{"Cmyk", {"-colorspace", "CMYK", "-quality", "95"}, 48},
+                      TJpegVariantRow{"RestartMarkers", {"-quality", "95", "-define", "jpeg:restart-interval=1"}, 40}),
+    [](const ::testing::TestParamInfo<TJpegVariantRow> &info) { return std::string(info.param.name); });
+
+TEST(DecodeJpegVariants, GreyscaleComesOutGrey)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("grey.jpg");
+    QImage grey(kW, kH, QImage::Format_Grayscale8);
+    grey.fill(QColor(90, 90, 90));
+    ASSERT_TRUE(grey.save(path, "jpg", 95));
+    const TDecodedPicture d = LoadPictureBitmap(path, 0, 0, clWhite);
+    ASSERT_FALSE(d.bitmap.isNull());
+    EXPECT_TRUE(colourNear(d.bitmap, 10, 10, QColor(90, 90, 90), 3));
+}
+
+// ---------------------------------------------------------------------------
+// DICOM greyscale: stored values go through rescale and window
+
+struct TDicomGreyRow {
+    const char *name;
+    const char *photometric;
+    int bits;
+    bool withWindow;
+    int wantLeft, wantMiddle, wantRight;  // grey levels at stored values 0, 3/7 and 7/7 of the range
+};
+
+std::ostream &operator<<(std::ostream &os, const TDicomGreyRow &r)
+{
+    return os << r.name;
+}
+
+class DecodeDicomGrey : public ::testing::TestWithParam<TDicomGreyRow> {};
+
+TEST_P(DecodeDicomGrey, MapsStoredValuesToGreys)
+{
+    const TDicomGreyRow &row = GetParam();
+    auto element = [](QByteArray &b, int group, int elem, const QByteArray &value) {
+        put16le(b, group);  // implicit VR: tag, 32-bit length, value
+        put16le(b, elem);
+        put32le(b, quint32(value.size()));
+        b.append(value);
+    };
+    auto u16 = [](int v) {
+        QByteArray b;
+        put16le(b, v);
+        return b;
+    };
+    QByteArray meta;
+    const QByteArray syntax("1.2.840.10008.1.2\0", 18);
+    put16le(meta, 2);
+    put16le(meta, 0x10);
+    meta.append("UI", 2);
+    put16le(meta, int(syntax.size()));
+    meta.append(syntax);
+    QByteArray file = QByteArray(128, '\0') + "DICM" + meta;
+    element(file, 0x28, 0x02, u16(1));
+    element(file, 0x28, 0x04, QByteArray(row.photometric).leftJustified(12, ' '));
+    element(file, 0x28, 0x10, u16(4));
+    element(file, 0x28, 0x11, u16(8));
+    element(file, 0x28, 0x100, u16(row.bits));
+    element(file, 0x28, 0x101, u16(row.bits == 16 ? 12 : 8));
+    element(file, 0x28, 0x103, u16(0));
+    if (row.withWindow) {
+        element(file, 0x28, 0x1050, "1024");  // centre
+        element(file, 0x28, 0x1051, "2048");  // width: 0..2047 maps to black..white
+        element(file, 0x28, 0x1052, "-1024");  // intercept
+        element(file, 0x28, 0x1053, "1 ");     // slope
+    }
+    QByteArray pixels;
+    const int maxValue = row.bits == 16 ? 4095 : 255;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const int v = x * maxValue / 7;
+            if (row.bits == 16)
+                put16le(pixels, v);
+            else
+                pixels.append(char(v));
+        }
+    element(file, 0x7FE0, 0x10, pixels);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("slice.dcm");
+    ASSERT_TRUE(writeBytes(path, file));
+    const TDecodedPicture d = LoadPictureBitmap(path, 0, 0, clWhite);
+    ASSERT_FALSE(d.bitmap.isNull());
+    EXPECT_EQ(d.bitmap.size(), QSize(8, 4));
+    EXPECT_NEAR(QColor(d.bitmap.pixel(0, 1)).red(), row.wantLeft, 2);
+    EXPECT_NEAR(QColor(d.bitmap.pixel(3, 1)).red(), row.wantMiddle, 2);
+    EXPECT_NEAR(QColor(d.bitmap.pixel(7, 1)).red(), row.wantRight, 2);
+    const TPictureParams p = ReadPictureParams(path);
+    EXPECT_EQ(p.bitsPerSample, row.bits == 16 ? 12 : 8);
+    EXPECT_EQ(p.samplesPerPixel, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DecodeDicomGrey,
+    ::testing::Values(TDicomGreyRow{"Grey8", "MONOCHROME2", 8, false, 0, 109, 255},
+                      TDicomGreyRow{"Inverted8", "MONOCHROME1", 8, false, 255, 146, 0},
+                      TDicomGreyRow{"Grey12AutoRange", "MONOCHROME2", 16, false, 0, 109, 255},
+                      // modality value = stored - 1024, window 0..2047: stored 1755
+                      // gives 731, about 91; the ends fall outside and clip
+                      TDicomGreyRow{"Grey12Windowed", "MONOCHROME2", 16, true, 0, 91, 255}),
+    [](const ::testing::TestParamInfo<TDicomGreyRow> &info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
 // EXIF orientation
 
 struct TOrientationRow {
