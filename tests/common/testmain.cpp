@@ -1,5 +1,6 @@
 // Test entry: a headless application object, so fonts, painters and printers
 // work as they do in the program.
+#include "engine/cellrender.h"
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -10,5 +11,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orvelan"));
     QApplication::setApplicationName(QStringLiteral("SheetcrafterTests"));
+    InstallFontSubstitutes();
     return RUN_ALL_TESTS();
 }
