@@ -176,7 +176,8 @@ TExportOptions ParseExportArgs(const QStringList &args)
 
 // Applies the output options to the settings; the page orientation follows a
 // custom PDF size or an image size the way the output dialogs set it.
-void ApplyOutputOptions(const TExportOptions &o, TOutputSettings &out, TLayoutSettings &s)
+void ApplyOutputOptions(const TExportOptions &o, TActiveOutput which, TOutputSettings &out,
+                        TLayoutSettings &s)
 {
     if (o.pageSize) {
         const QString text = o.pageSize->trimmed();
@@ -204,7 +205,8 @@ void ApplyOutputOptions(const TExportOptions &o, TOutputSettings &out, TLayoutSe
                 throw TUsageError{QStringLiteral("--page-size: each side must be 1 to %1 %2")
                                       .arg(maxSide)
                                       .arg(inches ? QStringLiteral("in") : QStringLiteral("cm"))};
-            s.Landscape = h < w;
+            if (which == aoPdf)
+                s.Landscape = h < w;
             if (h < w)
                 std::swap(w, h);
             out.PDFSizeIndex = PdfCustomSizeIndex;
@@ -229,7 +231,8 @@ void ApplyOutputOptions(const TExportOptions &o, TOutputSettings &out, TLayoutSe
             throw TUsageError{QStringLiteral("--image-size: width and height must be 100 to 99999 pixels")};
         out.OutImageWidth = w;
         out.OutImageHeight = h;
-        s.Landscape = w > h;
+        if (which == aoImage)
+            s.Landscape = w > h;
     }
     if (o.imageDpi) {
         if (*o.imageDpi < 50 || *o.imageDpi > 1200)
@@ -387,7 +390,7 @@ int RunExport(const QStringList &args)
         }
         if (o.preset)
             ApplyUserPreset(*o.preset, app);
-        ApplyOutputOptions(o, app.output, app.settings);
+        ApplyOutputOptions(o, which, app.output, app.settings);
         ApplySets(o, app.settings);
         if (!o.project) {
             AddInputs(o.inputs, app.pictures);
