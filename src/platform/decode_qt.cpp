@@ -119,6 +119,38 @@ TSimpleHeader ReadSimpleHeader(const TPictureFile &file, const TDetected &d)
         }
         return TSimpleHeader();
     }
+    case TPictureKind::Psd: {
+        // Version 1 (PSD) or 2 (PSB); channels, rows, columns, depth, colour mode.
+        if (n < 26)
+            return TSimpleHeader();
+        const int channels = (p[12] << 8) | p[13];
+        const int depth = (p[22] << 8) | p[23];
+        const int mode = (p[24] << 8) | p[25];
+        int spp = 1;
+        if (mode == 3 || mode == 4 || mode == 7 || mode == 9)  // RGB, CMYK, multichannel, Lab
+            spp = qBound(1, channels, 5);
+        else if (mode == 1 || mode == 8)  // greyscale, duotone (with alpha when two channels)
+            spp = qBound(1, channels, 2);
+        return fromSize(int(qMin<quint32>(be32(p + 18), INT_MAX)), int(qMin<quint32>(be32(p + 14), INT_MAX)),
+                        depth, spp);
+    }
+    case TPictureKind::Dcx:
+    case TPictureKind::Pcx: {
+        uchar h[128];
+        qint64 at = 0;
+        if (d.kind == TPictureKind::Dcx) {  // a page table; the first page is a PCX file
+            if (n < 8)
+                return TSimpleHeader();
+            at = le32(p + 4);
+        }
+        if (at <= 0 && d.kind == TPictureKind::Dcx)
+            return TSimpleHeader();
+        if (file.readAt(at, h, sizeof h) != qint64(sizeof h) || h[0] != 0x0A)
+            return TSimpleHeader();
+        const int w = le16(h + 8) - le16(h + 4) + 1;
+        const int hh = le16(h + 10) - le16(h + 6) + 1;
+        return fromSize(w, hh, h[3], qMax(1, int(h[65])));
+    }
     case TPictureKind::Tiff:
         if (d.tiff.width > 0 && d.tiff.height > 0)
             return fromSize(d.tiff.width, d.tiff.height, d.tiff.bitsPerSample > 0 ? d.tiff.bitsPerSample : 1,

@@ -13,7 +13,7 @@ struct TSimpleHeader {
     int samplesPerPixel = 0;
 };
 
-// PNG, GIF, BMP and TGA headers parsed directly; other kinds ask Qt for the
+// PNG, GIF, BMP, TGA, PSD, PCX and DCX headers parsed directly; other kinds ask Qt for the
 // size and assume 8-bit RGB.
 TSimpleHeader ReadSimpleHeader(const TPictureFile &file, const TDetected &detected);
 

@@ -88,6 +88,11 @@ TPictureParams ReadPictureParams(const QString &path)
     default:
         break;
     }
+    if (d.kind == TPictureKind::Psd || d.kind == TPictureKind::Pcx || d.kind == TPictureKind::Dcx) {
+        // Simple fixed headers: read directly, without loading the file.
+        const TSimpleHeader h = ReadSimpleHeader(file, d);
+        return params(h.ok, h.width, h.height, h.bitsPerSample, h.samplesPerPixel);
+    }
     if (const char *coder = magickCoderFor(d.kind)) {
         const TMagickHeader h = PingWithMagick(file, coder);
         return params(h.ok, h.width, h.height, h.bitsPerSample, h.samplesPerPixel);

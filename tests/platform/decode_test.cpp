@@ -806,6 +806,16 @@ std::ostream &operator<<(std::ostream &os, const TParamsRow &r)
     return os << r.name;
 }
 
+// Makes the file from the quadrant picture with ImageMagick.
+std::function<bool(const QString &)> viaConvert(const QString &prefix, const QStringList &extra = {})
+{
+    return [prefix, extra](const QString &p) {
+        const QString png = p + ".png";
+        return quadrants().save(png, "png")
+               && testutil::runTool("convert", QStringList{png} + extra + QStringList{prefix + p}) == 0;
+    };
+}
+
 class DecodeHeaderFacts : public ::testing::TestWithParam<TParamsRow> {};
 
 TEST_P(DecodeHeaderFacts, GivesBitsAndSamples)
@@ -848,13 +858,11 @@ INSTANTIATE_TEST_SUITE_P(
                    8, 1},
         TParamsRow{"Jpeg", [](const QString &p) { return quadrants().save(p, "jpg"); }, 8, 3},
         TParamsRow{"Tiff", [](const QString &p) { return quadrants().save(p, "tiff"); }, 8, 3},
-        TParamsRow{"Gif",
-                   [](const QString &p) {
-                       const QString png = p + ".png";
-                       return quadrants().save(png, "png")
-                              && testutil::runTool("convert", {png, "gif:" + p}) == 0;
-                   },
-                   2, 1}),
+        TParamsRow{"Gif", viaConvert("gif:"), 2, 1},
+        TParamsRow{"PsdRgb", viaConvert("psd:", {"-type", "TrueColor", "-depth", "8"}), 8, 3},
+        TParamsRow{"Pcx24", viaConvert("pcx:", {"-type", "TrueColor"}), 8, 3},
+        TParamsRow{"PcxPalette", viaConvert("pcx:", {"-type", "Palette"}), 8, 1},
+        TParamsRow{"DcxPalette", viaConvert("dcx:", {"-type", "Palette"}), 8, 1}),
     [](const ::testing::TestParamInfo<TParamsRow> &info) { return std::string(info.param.name); });
 
 }  // namespace
