@@ -101,8 +101,8 @@ QImage DecodeHeif(const TPictureFile &file, TColor paper)
         return QImage();
     const qint64 w = heif_image_handle_get_width(s.handle());
     const qint64 h = heif_image_handle_get_height(s.handle());
-    // Decoded planes, the interleaved copy and the result.
-    if (w <= 0 || h <= 0 || w * h * 10 > kMaxWorkingBytes)
+    // Decoded planes (4:2:0 or 4:4:4), the interleaved copy and the result.
+    if (w <= 0 || h <= 0 || w * h * 8 > kMaxWorkingBytes)
         return QImage();
     const bool alpha = heif_image_handle_has_alpha_channel(s.handle());
     heif_image *img = nullptr;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <QThread>
 #include <openjpeg.h>
 
 namespace decode {
@@ -61,7 +62,13 @@ public:
         opj_stream_set_seek_function(m_stream, streamSeek);
         opj_dparameters_t params;
         opj_set_default_decoder_parameters(&params);
-        m_ok = opj_setup_decoder(m_codec, &params) && opj_read_header(m_stream, m_codec, &m_image) && m_image
+        if (!opj_setup_decoder(m_codec, &params))
+            return;
+        // Code blocks decode in parallel when the library was built with
+        // threads; a few are enough, as the export already decodes several
+        // pictures at once.
+        opj_codec_set_threads(m_codec, std::clamp(QThread::idealThreadCount(), 1, 4));
+        m_ok = opj_read_header(m_stream, m_codec, &m_image) && m_image
                && m_image->numcomps > 0 && m_image->x1 > m_image->x0 && m_image->y1 > m_image->y0;
     }
     ~TOpjSession()
