@@ -122,18 +122,30 @@ QString FormatStamp(TDateTime d, TDatePart part, const QLocale &locale)
 QString FileSizeKBText(qint64 bytes, const QLocale &locale)
 {
     // Kilobytes rounded to the nearest, halves to the even neighbour; exact
-    // in integers for every size.
-    qint64 kb = bytes / 1024;
-    const qint64 rest = bytes % 1024;
+    // in integers for every size. Worked on the magnitude so that a negative
+    // size rounds the same way.
+    const bool negative = bytes < 0;
+    const quint64 magnitude = negative ? quint64(0) - quint64(bytes) : quint64(bytes);
+    quint64 kb = magnitude / 1024;
+    const quint64 rest = magnitude % 1024;
     if (rest > 512 || (rest == 512 && (kb & 1)))
         ++kb;
-    QString digits;
-    if (kb != 0) {  // zero shows no digit at all
-        QLocale grouped = locale;
-        grouped.setNumberOptions(grouped.numberOptions() & ~QLocale::OmitGroupSeparator);
-        digits = grouped.toString(kb);
+    if (kb == 0)
+        return QStringLiteral(" KB");  // zero shows no digit at all
+    // Every three digits carry the user's thousands separator, whatever
+    // grouping the locale uses for other numbers (some leave four digits
+    // ungrouped, some group by two above the thousands).
+    const QString digits = QString::number(kb);
+    const QString separator = locale.groupSeparator();
+    QString text;
+    if (negative)
+        text += QLatin1Char('-');
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text += separator;
+        text += digits.at(i);
     }
-    return digits + QStringLiteral(" KB");
+    return text + QStringLiteral(" KB");
 }
 
 QString SequenceNumberText(int listIndex, int listCount)

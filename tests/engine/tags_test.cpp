@@ -180,6 +180,13 @@ TEST(CellTags, FileSizeInKilobytes)
         {2561, kUS, "3 KB"},
         {3LL << 30, kUS, "3,145,728 KB"},     // beyond 32 bits
         {1LL << 50, kUS, "1,099,511,627,776 KB"},
+        // Groups of three with the user's separator in every locale, also
+        // where the locale itself leaves four digits ungrouped or groups
+        // by two above the thousands.
+        {1536000, QLocale(QLocale::Spanish, QLocale::Spain), "1.500 KB"},
+        {1536000, QLocale(QLocale::Polish, QLocale::Poland), "1\u00a0500 KB"},
+        {1536000000, QLocale(QLocale::Hindi, QLocale::India), "1,500,000 KB"},
+        {-1536, kUS, "-2 KB"},  // halves to even below zero as well
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.bytes);
