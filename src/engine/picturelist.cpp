@@ -24,7 +24,14 @@ PPictureRec TPictureRecList::Add(const QString &F, bool filesys)
 {
     auto rec = std::make_unique<TPictureRec>();
     rec->sourcefilepath = F;
-    rec->filename = filesys || F.isEmpty() ? F : ResolvePathToLocalFile(F);
+    rec->filename = F;
+    if (!filesys && !F.isEmpty()) {
+        // When no local copy can be had the record keeps the source path: it
+        // stays a picture that cannot be drawn, not a blank cell.
+        const QString local = ResolvePathToLocalFile(F);
+        if (!local.isEmpty())
+            rec->filename = local;
+    }
     if (!F.isEmpty()) {
         ReadFileTimes(rec->filename, rec->filemodified, rec->filecreated, rec->filesize);
         const TPictureParams p = ReadPictureParams(rec->filename);
@@ -47,7 +54,10 @@ void TPictureRecList::Insert(int Index, PPictureRec item)
     // A record the list already owns would be freed twice.
     if (IndexOf(item) >= 0)
         throw std::invalid_argument("Record is already in the picture list");
-    Index = std::clamp(Index, 0, Count());
+    // A wrong position is the caller's mistake; placing the record at an
+    // end instead would quietly change the page order.
+    if (Index < 0 || Index > Count())
+        throw std::out_of_range("List index out of bounds (" + std::to_string(Index) + ")");
     m_items.insert(m_items.begin() + Index, std::unique_ptr<TPictureRec>(item));
 }
 
@@ -76,6 +86,10 @@ PPictureRec TPictureRecList::Extract(int Index)
 
 void TPictureRecList::Move(int from, int to)
 {
+    // Both positions are checked before the record leaves the list, so a
+    // failed move loses nothing.
+    Items(from);
+    Items(to);
     if (from == to)
         return;
     PPictureRec rec = Extract(from);

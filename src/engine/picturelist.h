@@ -50,8 +50,10 @@ public:
     // Creates a record for F (blank when F is empty), appends and returns it.
     // filesys false: F is resolved to a local file first.
     PPictureRec Add(const QString &F, bool filesys = true);
-    // Inserts an already built record; the list takes ownership. Throws
-    // std::invalid_argument for a record the list already holds.
+    // Inserts an already built record at 0..Count; the list takes ownership.
+    // Throws std::invalid_argument for a record the list already holds and
+    // std::out_of_range for a position outside the list (the record then
+    // stays the caller's).
     void Insert(int Index, PPictureRec item);
     // Appends an already built record; the list takes ownership.
     void Append(PPictureRec item) { Insert(Count(), item); }
@@ -59,6 +61,7 @@ public:
     void Remove(PPictureRec item, TScreenCellList *cachelist = nullptr);
     // Takes a record out of the list without freeing it (for reordering).
     PPictureRec Extract(int Index);
+    // Moves the record at `from` to position `to`; both must be in the list.
     void Move(int from, int to);
     int IndexOf(const TPictureRec *Item) const;
     int IndexOfFile(const QString &F) const;

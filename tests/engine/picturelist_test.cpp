@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <ctime>
@@ -390,6 +391,14 @@ TEST(PictureList, OwnsItsRecords)
     for (int bad : {-1, 3})
         EXPECT_THROW(list.Items(bad), std::out_of_range);
     EXPECT_THROW(list.Delete(3, nullptr), std::out_of_range);
+    // A position outside 0..Count is refused, not moved to an end; the
+    // record then stays the caller's, and a failed move loses nothing.
+    auto spare = std::make_unique<TPictureRec>();
+    for (int bad : {-1, 4})
+        EXPECT_THROW(list.Insert(bad, spare.get()), std::out_of_range);
+    EXPECT_THROW(list.Move(0, 3), std::out_of_range);
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.IndexOf(a), 0);
 
     // Deleting with the cache takes the record's entry along, and only that.
     TScreenCellList cache;
