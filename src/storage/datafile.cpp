@@ -38,14 +38,15 @@ int fieldLength(const char *field)
     return z ? int(static_cast<const char *>(z) - field) : TDataFile::NameSize;
 }
 
-// A name looked for, in both forms, so that most comparisons need no
-// conversion.
+// A name looked for, in the form the file holds it: the 8-bit text a writer
+// would store (characters outside the code page become "?", so a name finds
+// the entries written under it), and that text read back, for comparisons
+// beyond ASCII.
 struct WantedName {
+    QByteArray bytes;
     QString text;
-    QByteArray bytes;  // in the code page, when every character fits
-    bool encodable;
     explicit WantedName(const QString &t)
-        : text(t), bytes(codepage::fromUnicode(t)), encodable(codepage::canEncode(t)) {}
+        : bytes(codepage::fromUnicode(t)), text(codepage::toUnicode(bytes)) {}
 };
 
 char asciiLower(char c)
@@ -55,24 +56,20 @@ char asciiLower(char c)
 
 bool sameName(const char *raw, int len, const WantedName &w)
 {
-    if (w.encodable) {
-        // Case folding keeps the length of text in this code page.
-        if (len != w.bytes.size())
+    // Every character of the code page is one byte, and case folding keeps
+    // it one character.
+    if (len != w.bytes.size())
+        return false;
+    const char *b = w.bytes.constData();
+    for (int i = 0; i < len; ++i) {
+        if (raw[i] == b[i])
+            continue;
+        if ((raw[i] & 0x80) || (b[i] & 0x80))
+            return codepage::toUnicode(raw, len).compare(w.text, Qt::CaseInsensitive) == 0;
+        if (asciiLower(raw[i]) != asciiLower(b[i]))
             return false;
-        const char *b = w.bytes.constData();
-        int i = 0;
-        for (; i < len; ++i) {
-            if (raw[i] == b[i])
-                continue;
-            if ((raw[i] & 0x80) || (b[i] & 0x80))
-                break;  // beyond ASCII: let the full comparison decide
-            if (asciiLower(raw[i]) != asciiLower(b[i]))
-                return false;
-        }
-        if (i == len)
-            return true;
     }
-    return codepage::toUnicode(raw, len).compare(w.text, Qt::CaseInsensitive) == 0;
+    return true;
 }
 
 void readExactly(QIODevice &dev, qint64 pos, char *buf, qint64 len)

@@ -1,5 +1,6 @@
 #include "storage/presets.h"
 
+#include "storage/codepage.h"
 #include "storage/datafile.h"
 #include "storage/layoutrecord.h"
 
@@ -137,8 +138,10 @@ void StorePreset(TAppState &app, const QString &name)
         auto file = TDataFile::OpenWithKeyDetection(fileName);
         WriteLayoutRecord(*file, name, app.settings);
     }
-    if (!app.presetNames.contains(name, Qt::CaseInsensitive)) {
-        app.presetNames.append(name);
+    // The list shows the name as the file holds it, as the next start will.
+    const QString stored = codepage::toUnicode(codepage::fromUnicode(name));
+    if (!app.presetNames.contains(stored, Qt::CaseInsensitive)) {
+        app.presetNames.append(stored);
         sortNames(app.presetNames);
     }
 }

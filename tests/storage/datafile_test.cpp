@@ -345,6 +345,14 @@ TEST_F(DataFileTest, TextIsStoredInTheWindowsCodePage)
     EXPECT_EQ(f.ReadString(QStringLiteral("GRÖSSE"), QStringLiteral("v"), QString()), QString())
         << "ß and SS are different names";
     EXPECT_EQ(f.ReadString(QStringLiteral("GRÖßE"), QStringLiteral("v"), QString()), QStringLiteral("€ ?? ?"));
+    // A name with such characters is stored in its 8-bit form and found by
+    // the name it was written under: writing it again replaces the entry.
+    const QString foreign = QStringLiteral("Hochzeit ✓");
+    f.WriteInteger(foreign, QStringLiteral("Größe ✓"), 1);
+    f.WriteInteger(foreign, QStringLiteral("Größe ✓"), 2);
+    EXPECT_EQ(f.ReadInteger(foreign, QStringLiteral("Größe ✓"), -1), 2);
+    EXPECT_EQ(f.ReadInteger(QStringLiteral("HOCHZEIT ?"), QStringLiteral("größe ?"), -1), 2);
+    EXPECT_EQ(f.SectionCount(), 2);
     // Every byte reads back to a character that writes as the same byte.
     QByteArray all;
     for (int i = 1; i < 256; ++i)

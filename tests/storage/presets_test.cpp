@@ -109,6 +109,19 @@ TEST_F(PresetsTest, StoreApplyAndRemove)
     EXPECT_TRUE(app.presetNames.contains(QStringLiteral("<None>")));
     ApplyPreset(app, QStringLiteral("<None>"));
     EXPECT_EQ(app.settings.Rows, 3);
+
+    // A name with characters the file cannot hold is listed as stored, and
+    // both spellings find the preset.
+    app.settings.Rows = 8;
+    StorePreset(app, QStringLiteral("Hochzeit ✓"));
+    EXPECT_TRUE(app.presetNames.contains(QStringLiteral("Hochzeit ?")));
+    EXPECT_FALSE(app.presetNames.contains(QStringLiteral("Hochzeit ✓")));
+    app.settings = TLayoutSettings();
+    ApplyPreset(app, QStringLiteral("Hochzeit ✓"));
+    EXPECT_EQ(app.settings.Rows, 8);
+    TAppState next;
+    LoadPresetList(next, folder, {});
+    EXPECT_EQ(next.presetNames, app.presetNames);
 }
 
 TEST_F(PresetsTest, RefusedNamesAndDamagedFilesChangeNothing)
