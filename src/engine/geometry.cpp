@@ -63,6 +63,14 @@ int RoundHalfEven(double v)
         return INT_MAX;
     if (v <= double(INT_MIN))
         return INT_MIN;
+    // A value that is a half in exact arithmetic often arrives a few units in
+    // the last place off it (51 dpi x 1.27 cm / 2.54 gives 25.499999999999996),
+    // which would decide the rounding by floating-point noise. Such a value is
+    // taken as the half it stands for; no pixel computation here gets that
+    // close to a half by any other way.
+    const double half = std::floor(v) + 0.5;
+    if (std::fabs(v - half) <= 1e-12 * std::max(1.0, std::fabs(v)))
+        v = half;
     // The default floating-point environment rounds to nearest, ties to even.
     return int(std::nearbyint(v));
 }
@@ -361,7 +369,7 @@ void ComputeDeviceCells(TLayoutState &state, TPageMetrics &m, const TLayoutSetti
             state.DevGapY = RoundHalfEven(
                 double(m.devPageHeight - qint64(m.devCellHeight) * R) / double(R + 1));
         } else {
-            // Paper-save slotCount carry their own gaps (PaperSaveCellRect).
+            // Paper-save slots carry their own gaps (PaperSaveCellRect).
             state.DevGapX = state.DevGapY = 0;
         }
         state.DevCellWidth = m.devCellWidth;
@@ -386,9 +394,15 @@ void ComputeDeviceCells(TLayoutState &state, TPageMetrics &m, const TLayoutSetti
         double(qint64(m.devPageHeight) - header - footer - logo - (R + 1) * g) / double(R));
     state.DevShadowMargin = state.UseDropShadow ? ShadowMarginFor(m.dpiY) : 0;
 
-    // A cell must exceed 0.7 inch plus the shadow margin both ways.
-    if (state.DevCellWidth > 0.7 * m.dpiX + state.DevShadowMargin &&
-        state.DevCellHeight > 0.7 * m.dpiY + state.DevShadowMargin) {
+    // A cell must exceed 0.7 inch plus the shadow margin both ways. Compared
+    // in tenths of a pixel: 0.7 x 720 is a hair below 504 in floating point,
+    // which would let a cell of exactly 0.7 inch through. The width is
+    // measured against the horizontal resolution, so that a printer with
+    // unequal resolutions gets 0.7 inch across as well.
+    const auto exceeds = [&](int cell, int dpi) {
+        return qint64(cell) * 10 > qint64(dpi) * 7 + qint64(state.DevShadowMargin) * 10;
+    };
+    if (exceeds(state.DevCellWidth, m.dpiX) && exceeds(state.DevCellHeight, m.dpiY)) {
         m.devCellWidth = state.DevCellWidth;
         m.devCellHeight = state.DevCellHeight;
         m.screenHeaderY = T.y() + b.screenHeaderBand + b.screenGap;

@@ -31,6 +31,9 @@ TEST(Geometry, RoundHalfEvenAndOutOfRange)
         {0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {401.55, 402}, {12.5, 12},
         {std::numeric_limits<double>::quiet_NaN(), 0}, {1e300, INT_MAX}, {-1e300, INT_MIN},
         {std::numeric_limits<double>::infinity(), INT_MAX},
+        // Halves that floating point delivers a hair off (51 x 1.27 / 2.54,
+        // 75 x 3.81 / 2.54) still go to the even neighbour.
+        {51 * 1.27 / 2.54, 26}, {75 * 3.81 * (1 / 2.54), 112}, {0.49999999, 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(RoundHalfEven(c.v), c.expected) << c.v;
@@ -44,6 +47,7 @@ TEST(Geometry, MarginRectByUnit)
         double margin;
         int unit;
         int left, top, right, bottom;  // exclusive right and bottom
+        int dpi = 600;
     } cases[] = {
         {"1 inch", 1.0, luInch, 600, 600, 4500, 6000},
         {"0.1 inch: the printable edge wins", 0.1, luInch, 100, 100, 5000, 6500},
@@ -51,12 +55,14 @@ TEST(Geometry, MarginRectByUnit)
         {"2.54 cm is one inch", 2.54, luCm, 600, 600, 4500, 6000},
         {"zero", 0.0, luPercent, 100, 100, 5000, 6500},
         {"negative margins count as none", -3.0, luInch, 100, 100, 5000, 6500},
+        {"6.35 cm at 51 dpi is 127.5 pixels: to the even 128", 6.35, luCm, 128, 128, 4972, 6472,
+         51},
     };
     for (const Case &c : cases) {
         TLayoutSettings s;
         s.MarginL = s.MarginT = s.MarginR = s.MarginB = c.margin;
         s.MarginUnit = c.unit;
-        const QRect r = MarginRect(paper, printable, 600, 600, s);
+        const QRect r = MarginRect(paper, printable, c.dpi, c.dpi, s);
         EXPECT_EQ(r.x(), c.left) << c.what;
         EXPECT_EQ(r.y(), c.top) << c.what;
         EXPECT_EQ(RectRight(r), c.right) << c.what;
@@ -313,6 +319,8 @@ TEST(Geometry, CellMetricsAndCellRectangles)
     st.UseSpacing = 1.27;
     st.UseSpacingUnit = luCm;
     EXPECT_EQ(CellMetrics(T, 600, 0, 0, s, st).GapX, 300);
+    // Half an inch on a 55 dpi preview is 27.5 pixels, which goes to 28.
+    EXPECT_EQ(CellMetrics(T, 55, 0, 0, s, st).GapX, 28);
 
     // Fixed photo size: exact photos, evenly spread.
     s.PageMode = pmDimension;
@@ -605,6 +613,40 @@ TEST(LayoutRebuild, DeviceCellsWithBandsAndShadows)
     b.screenFooterBand = 0;
     ComputeDeviceCells(run.st, run.m, run.s, b);
     EXPECT_FALSE(run.st.SpacingExceeded);
+}
+
+// A cell has to be larger than 0.7 inch plus the shadow margin; exactly that
+// size is too small.
+TEST(LayoutRebuild, DeviceCellOfExactlySevenTenthsOfAnInchIsTooSmall)
+{
+    struct Case {
+        const char *what;
+        int dpi, pageWidth;
+        bool shadow, exceeded;
+    } cases[] = {
+        {"720 dpi, 504 pixels", 720, 504, false, true},
+        {"720 dpi, 505 pixels", 720, 505, false, false},
+        {"360 dpi, 252 pixels", 360, 252, false, true},
+        {"600 dpi with shadows: 420 + 74", 600, 494, true, true},
+        {"600 dpi with shadows: one more", 600, 495, true, false},
+    };
+    for (const Case &c : cases) {
+        TLayoutSettings s;
+        s.PageMode = pmColumnsRows;
+        TLayoutState st;
+        st.GridColumns = st.GridRows = 1;
+        st.UseDropShadow = c.shadow;
+        TPageMetrics m;
+        m.dpiX = m.dpiY = c.dpi;
+        m.devPageWidth = c.pageWidth;
+        m.devPageHeight = 10 * c.dpi;
+        m.scrDpi = 50;
+        TDeviceBands b;
+        b.screenTarget = QRect(0, 0, 100, 500);
+        ComputeDeviceCells(st, m, s, b);
+        EXPECT_EQ(st.SpacingExceeded, c.exceeded) << c.what;
+        EXPECT_EQ(m.devCellWidth, c.exceeded ? 0 : c.pageWidth) << c.what;
+    }
 }
 
 TEST(LayoutRebuild, StatusNamesTheCurrentReasonAfterSeveralChanges)
