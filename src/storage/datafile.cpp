@@ -560,8 +560,13 @@ qint64 TDataFile::WriteData(const QString &section, const QString &ident, const 
 
 qint64 TDataFile::WriteStream(const QString &section, const QString &ident, QIODevice &stream)
 {
-    stream.seek(0);
+    // A stream we cannot read in full must not replace the stored value
+    // with part of it.
+    if (!stream.isReadable() || (!stream.isSequential() && !stream.seek(0)))
+        throw EDataFileError(tr("Cannot store the value “%1”: %2").arg(ident, stream.errorString()));
     const QByteArray data = stream.readAll();
+    if (!stream.isSequential() && data.size() != stream.size())
+        throw EDataFileError(tr("Cannot store the value “%1”: %2").arg(ident, stream.errorString()));
     return WriteData(section, ident, data);
 }
 

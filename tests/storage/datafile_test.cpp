@@ -318,6 +318,9 @@ TEST_F(DataFileTest, ValuesRoundTrip)
     in.open(QIODevice::ReadOnly);
     in.seek(3);  // the whole stream is stored, wherever it stands
     EXPECT_EQ(f.WriteStream(s, QStringLiteral("blob"), in), 4);
+    // A stream that cannot be read is refused, not stored as an empty value.
+    QBuffer closed(&blob);
+    EXPECT_THROW(f.WriteStream(s, QStringLiteral("blob"), closed), EDataFileError);
 
     QByteArray raw;
     EXPECT_EQ(f.ReadData(s, QStringLiteral("empty"), raw), 1);
