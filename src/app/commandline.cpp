@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include "engine/cellrender.h"
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <cstdio>
@@ -520,6 +521,7 @@ int RunSheetcrafter(int argc, char *argv[])
         QGuiApplication app(argc, argv);
         QGuiApplication::setOrganizationName(QStringLiteral("Orvelan"));
         QGuiApplication::setApplicationName(QStringLiteral("Sheetcrafter"));
+        InstallFontSubstitutes();
         const QStringList args = QCoreApplication::arguments().mid(1);
         try {
             return RunExport(args);
