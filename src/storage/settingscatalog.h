@@ -81,9 +81,12 @@ namespace Setting {
 // Product key, Options
 constexpr TBoolSetting ShowPicture{{skProduct, "Options", "ShowPicture"}, true};
 constexpr TIntSetting ThumbWidth{{skProduct, "Options", "ThumbWidth"}, 130, 100, 300};
-constexpr TIntSetting ThumbHeight{{skProduct, "Options", "ThumbHeight"}, 130, 100, 300};
 // Height / width of thumbnails sized within 100..300 on both sides.
 constexpr TFloatSetting ThumbAspect{{skProduct, "Options", "ThumbAspect"}, 1.0, 1.0 / 3.0, 3.0};
+// The browser's slider sets the height to width x aspect, so a height lies
+// anywhere from 100 / 3 to 300 x 3 (200 x 100 in the dialog, then the slider
+// at 160, stores 80).
+constexpr TIntSetting ThumbHeight{{skProduct, "Options", "ThumbHeight"}, 130, 33, 900};
 constexpr TBoolSetting ThumbsHideCaptions{{skProduct, "Options", "ThumbsHideCaptions"}, false};
 constexpr TBoolSetting ThumbsQuality{{skProduct, "Options", "ThumbsQuality"}, false};
 constexpr TBoolSetting SpecificFolder{{skProduct, "Options", "SpecificFolder"}, false};

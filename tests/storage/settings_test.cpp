@@ -196,7 +196,9 @@ TEST_F(SettingsTest, PreferenceLoadKeepsValuesInRange)
         {"Options/ThumbWidth=-50", &TPreferences::ThumbWidth, 100},
         {"Options/ThumbWidth=5000", &TPreferences::ThumbWidth, 300},
         {"Options/ThumbWidth=220", &TPreferences::ThumbWidth, 220},
-        {"Options/ThumbHeight=0", &TPreferences::ThumbHeight, 100},
+        {"Options/ThumbHeight=0", &TPreferences::ThumbHeight, 33},
+        {"Options/ThumbHeight=80", &TPreferences::ThumbHeight, 80},  // slider at 160 with aspect 0.5
+        {"Options/ThumbHeight=900", &TPreferences::ThumbHeight, 900},
         {"Viewer/ResampleQuality=7", &TPreferences::ResampleQuality, 1},
         {"Viewer/ResampleQuality=-1", &TPreferences::ResampleQuality, 1},
         {"Viewer/ResampleQuality=0", &TPreferences::ResampleQuality, 0},
