@@ -195,7 +195,9 @@ void readProject(const QString &fn, TLoaded &p, const TProjectLoadOptions &optio
         // from 1 to 4, pans within the picture.
         rec->ncols = std::clamp(element<qint32>(cols, i, 1), 1, LayoutLimits::MaxGrid);
         rec->nrows = std::clamp(element<qint32>(rows, i, 1), 1, LayoutLimits::MaxGrid);
-        qint32 rotation = element<qint32>(rotations, i, -1);
+        // A rotation that was not stored reads as 0, as a missing array of
+        // the format does; one outside -1..3 is left to the best fit.
+        qint32 rotation = element<qint32>(rotations, i, 0);
         if (rotation < -1 || rotation > 3)
             rotation = -1;
         rec->lastRotateSet = rotation;

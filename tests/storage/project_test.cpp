@@ -1,7 +1,9 @@
 // Layout projects: round trips, moved projects, files of the first version
 // and of other software, and damaged files.
 #include "common/testutil.h"
+#include "platform/settingsstore.h"
 #include "storage/datafile.h"
+#include "storage/layoutrecord.h"
 #include "storage/project.h"
 
 #include <QDir>
@@ -9,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -124,6 +127,101 @@ TEST_F(ProjectTest, RoundTripKeepsEveryPictureAndTheSettings)
             marked << a.sourcefilepath;
     }
     EXPECT_EQ(back.checkmarkfilelist, marked);
+}
+
+// One entry of a data file as it lies on disk (no key).
+struct RawEntry {
+    QString section, ident;
+    QByteArray data;
+};
+
+std::vector<RawEntry> rawEntries(const QString &path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray all = f.readAll();
+    auto name = [&all](qsizetype at) {
+        const QByteArray field = all.mid(at, 36);
+        const qsizetype end = field.indexOf('\0');
+        return QString::fromLatin1(end < 0 ? field : field.left(end));
+    };
+    std::vector<RawEntry> out;
+    qsizetype pos = 0;
+    while (pos + 80 <= all.size()) {
+        EXPECT_EQ(qFromLittleEndian<qint32>(all.constData() + pos), 274) << "at " << pos;
+        const qint32 count = qFromLittleEndian<qint32>(all.constData() + pos + 76);
+        out.push_back({name(pos + 4), name(pos + 40), all.mid(pos + 80, count)});
+        pos += 80 + count;
+    }
+    EXPECT_EQ(pos, all.size());
+    return out;
+}
+
+// Files written here must open where the format came from: the same entries,
+// in the same order, with the same encodings.
+TEST_F(ProjectTest, EntriesAreWrittenInTheFormatsOrderAndEncoding)
+{
+    TAppState app;
+    buildLayout(app, root + "/photos", kLayout);
+    app.settings.RotateBestFit = true;
+    app.browserFolder = root;
+    const std::vector<RawEntry> got = rawEntries(saved(app));
+
+    std::vector<RawEntry> expected = {
+        {"", "KvlVersion", QByteArray("\x02\x00\x00\x00", 4)},
+        {"", "CurrentDir", (root + "/photos").toLatin1() + '\0'},
+        {"", "CurrentPidl", EncodeFolderItem(root)},
+    };
+    {
+        // The layout record as it is written on its own.
+        const QString ref = root + "/record.dat";
+        {
+            TDataFile df(ref);
+            WriteLayoutRecord(df, QString(), app.settings);
+        }
+        for (RawEntry &e : rawEntries(ref))
+            expected.push_back(std::move(e));
+    }
+    QByteArray names, cols, rows, rotations, zooms, hpans, vpans;
+    for (int i = 0; i < app.pictures.Count(); ++i) {
+        const TPictureRec &r = *app.pictures[i];
+        names += r.sourcefilepath.toLatin1() + "\r\n";
+        char b[8];
+        qToLittleEndian<qint32>(r.ncols, b);
+        cols.append(b, 4);
+        qToLittleEndian<qint32>(r.nrows, b);
+        rows.append(b, 4);
+        qToLittleEndian<qint32>(r.rotateset, b);
+        rotations.append(b, 4);
+        for (auto [v, out] : {std::pair{r.zoomfactor, &zooms}, {r.panHorizontal, &hpans}, {r.panVertical, &vpans}}) {
+            quint64 bits;
+            std::memcpy(&bits, &v, 8);
+            qToLittleEndian(bits, b);
+            out->append(b, 8);
+        }
+    }
+    expected.push_back({"Files", "Filenames", names});
+    expected.push_back({"Files", "Texts", {}});  // compared below
+    for (auto [ident, data] : {std::pair{"nCols", cols}, {"nRows", rows}, {"Rotateset", rotations},
+                               {"Zoom", zooms}, {"Hpan", hpans}, {"Vpan", vpans}})
+        expected.push_back({"Files", QString::fromLatin1(ident), data});
+
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(expected[i].ident.toStdString());
+        EXPECT_EQ(got[i].section, expected[i].section);
+        EXPECT_EQ(got[i].ident, expected[i].ident);
+        if (expected[i].ident != QLatin1String("Texts")) {
+            EXPECT_EQ(got[i].data, expected[i].data);
+        }
+    }
+    // Six lines a picture; a caption outside the 8-bit code page makes the
+    // list UTF-8 with a byte-order mark, which readers of the format detect.
+    const QByteArray texts = std::find_if(got.begin(), got.end(), [](const RawEntry &e) {
+                                 return e.ident == QLatin1String("Texts");
+                             })->data;
+    EXPECT_TRUE(texts.startsWith("\xEF\xBB\xBF" "Beach\r\n\r\n\r\n\r\n\r\nf3:Beach\r\n"));
+    EXPECT_EQ(texts.count("\r\n"), 6 * app.pictures.Count());
 }
 
 TEST_F(ProjectTest, OnlyABlankCellAndLineBreaksInCaptions)
@@ -296,8 +394,8 @@ TEST_F(ProjectTest, ShortOrOddArraysAreReadWithinTheirData)
     } expected[] = {
         {2, 15, 3, 1.0, 100.0, "a1", "a6"},
         {1, 1, -1, 1.0, -30.0, "b1", ""},
-        {1, 1, -1, 4.0, 0.0, "", ""},
-        {1, 1, -1, 1.0, 0.0, "", ""},
+        {1, 1, 0, 4.0, 0.0, "", ""},  // past the stored rotations: none, not automatic
+        {1, 1, 0, 1.0, 0.0, "", ""},
     };
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
