@@ -139,7 +139,10 @@ void TPictureRecList::SetItem(int Index, PPictureRec item)
 {
     if (Items(Index) == item)
         return;  // resetting to the same record would free it
-    if (item && IndexOf(item) >= 0)
+    // Every reader of the list takes its entries to be records.
+    if (!item)
+        throw std::invalid_argument("No record to put into the picture list");
+    if (IndexOf(item) >= 0)
         throw std::invalid_argument("Record is already in the picture list");
     m_items[size_t(Index)].reset(item);
 }

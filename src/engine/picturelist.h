@@ -73,8 +73,8 @@ public:
     PPictureRec Items(int Index) const;
     PPictureRec operator[](int Index) const { return Items(Index); }
     // Replaces the record at Index (the old one is freed). The record that is
-    // already there is kept as it is; one held at another position throws
-    // std::invalid_argument.
+    // already there is kept as it is; a null record, or one held at another
+    // position, throws std::invalid_argument.
     void SetItem(int Index, PPictureRec item);
 
     // Number of records that name a file (not blank cells).

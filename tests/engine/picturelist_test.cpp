@@ -372,6 +372,8 @@ TEST(PictureList, OwnsItsRecords)
     list.SetItem(1, b);  // the same record: kept, not freed
     EXPECT_EQ(list[1]->filename, "/p/b.jpg");
     EXPECT_THROW(list.SetItem(0, c), std::invalid_argument);
+    EXPECT_THROW(list.SetItem(0, nullptr), std::invalid_argument);  // no empty slots
+    EXPECT_EQ(list[0], a);
     EXPECT_THROW(list.Insert(0, a), std::invalid_argument);
     EXPECT_EQ(list.Count(), 3);
 
