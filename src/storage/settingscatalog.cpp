@@ -70,7 +70,12 @@ double ReadSetting(const TSettingsStore &store, const TFloatSetting &s)
 
 TDateTime ReadSetting(const TSettingsStore &store, const TDateSetting &s)
 {
-    return store.ReadDate(sec(s.id), name(s.id), s.def);
+    // Only days of the years 100 to 9999 are dates; anything beyond would
+    // overflow every conversion to a calendar date.
+    constexpr TDateTime firstDay = -657434.0;  // 1 January 100
+    constexpr TDateTime dayAfterLast = 2958466.0;  // 1 January 10000
+    const TDateTime v = store.ReadDate(sec(s.id), name(s.id), s.def);
+    return v >= firstDay && v < dayAfterLast ? v : s.def;
 }
 
 QString ReadSetting(const TSettingsStore &store, const TStringSetting &s)

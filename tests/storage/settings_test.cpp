@@ -240,6 +240,12 @@ TEST_F(SettingsTest, CatalogueReadsClampOrFallBack)
     EXPECT_EQ(ReadSetting(ini, LayoutPreset), QStringLiteral("<None>"));
     EXPECT_EQ(ReadSetting(ini, LastUpdateCheck), 0.0);
     EXPECT_TRUE(ReadSetting(ini, LastFolder).isEmpty());
+
+    // Dates are days since 30 December 1899; one no calendar can hold is none.
+    writeRaw(paths.product, "[Restore]\nLastUpdateCheck=1e300\n");
+    EXPECT_EQ(ReadSetting(TSettingsStore(paths.product), LastUpdateCheck), 0.0);
+    writeRaw(paths.product, "[Restore]\nLastUpdateCheck=46373.75\n");  // 17 December 2026, 18:00
+    EXPECT_EQ(ReadSetting(TSettingsStore(paths.product), LastUpdateCheck), 46373.75);
 }
 
 struct OutputCase {
