@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QTemporaryFile>
 #include <QtEndian>
 #include <algorithm>
@@ -103,6 +104,33 @@ void writeLines(TDataFile &df, const QString &section, const QString &ident, con
     df.WriteData(section, ident, data);
 }
 
+// A folder as a string entry: in the 8-bit code page when it fits, else as
+// UTF-8 (still text ended by a zero byte). A reader that takes the UTF-8 for
+// code-page text finds no such folder and drops it, as it would drop "?"s.
+void writeFolderText(TDataFile &df, const QString &section, const QString &ident, const QString &folder)
+{
+    if (codepage::canEncode(folder)) {
+        df.WriteString(section, ident, folder);
+        return;
+    }
+    df.WriteData(section, ident, folder.toUtf8() + '\0');
+}
+
+QString readFolderText(TDataFile &df, const QString &section, const QString &ident)
+{
+    const QString text = df.ReadString(section, ident, QString());
+    if (text.isEmpty() || QFileInfo(text).isDir())
+        return text;
+    QByteArray raw;
+    df.ReadData(section, ident, raw);
+    const qsizetype end = raw.indexOf('\0');
+    if (end >= 0)
+        raw.truncate(end);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString asUtf8 = utf8.decode(raw);
+    return !utf8.hasError() && QFileInfo(asUtf8).isDir() ? asUtf8 : text;
+}
+
 // A caption is one line of "Texts": line breaks would shift every caption
 // behind it to the wrong picture.
 QString oneLine(QString text)
@@ -133,7 +161,7 @@ void readProject(const QString &fn, TLoaded &p, const TProjectLoadOptions &optio
     {
         const std::unique_ptr<TDataFile> df = TDataFile::OpenWithKeyDetection(fn);
         p.report.version = df->ReadInteger(kTop, QStringLiteral("KvlVersion"), 1);
-        p.currentdir = df->ReadString(kTop, QStringLiteral("CurrentDir"), QString());
+        p.currentdir = readFolderText(*df, kTop, QStringLiteral("CurrentDir"));
         havePidl = df->ReadData(kTop, QStringLiteral("CurrentPidl"), pidl) >= 0;
         ReadLayoutRecord(*df, kTop, p.settings);
         df->ReadStrings(kFiles, QStringLiteral("Filenames"), names);
@@ -332,7 +360,7 @@ bool SaveProject(const TAppState &app, const QString &path, QString *error)
         TDataFile df(tmp.fileName());
         TDataFileUpdate update(df);
         df.WriteInteger(kTop, QStringLiteral("KvlVersion"), KvlVersionCurrent);
-        df.WriteString(kTop, QStringLiteral("CurrentDir"), app.currentdir);
+        writeFolderText(df, kTop, QStringLiteral("CurrentDir"), app.currentdir);
         df.WriteData(kTop, QStringLiteral("CurrentPidl"), EncodeFolderItem(app.browserFolder));
         WriteLayoutRecord(df, kTop, app.settings);
         writeLines(df, kFiles, QStringLiteral("Filenames"), names);

@@ -242,12 +242,17 @@ TEST_F(ProjectTest, OnlyABlankCellAndLineBreaksInCaptions)
 TEST_F(ProjectTest, PicturesFromTwoFoldersSetTheSeveralFoldersFlag)
 {
     TAppState app;
-    buildLayout(app, root + "/photos", {{"a.png", 1, 1, -1, 1, 0, 0, ""}});
+    // The first picture is not from the layout's folder, whose name the
+    // 8-bit code page cannot hold: it must still come back as it was.
     app.pictures.Add(picture(root + "/other", "b.png"));
+    const QString folder = root + QString::fromUtf8("/Отпуск 2024");
+    buildLayout(app, folder, {{"a.png", 1, 1, -1, 1, 0, 0, ""}});
     TAppState back;
     ASSERT_TRUE(LoadProject(back, saved(app), nullptr, nullptr));
     EXPECT_EQ(back.pictures.Count(), 2);
     EXPECT_TRUE(back.MultiFolderMode);
+    EXPECT_EQ(back.currentdir, folder);
+    EXPECT_EQ(back.browserFolder, folder);
 }
 
 TEST_F(ProjectTest, MovedProjectFindsItsPicturesBesideIt)
