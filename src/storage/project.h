@@ -5,7 +5,8 @@
 //
 // In the file:
 //   section ""       "KvlVersion" (2; a file without it is version 1),
-//                    "CurrentDir" (text), "CurrentPidl" (the browser's folder
+//                    "CurrentDir" (text; UTF-8 when the code page cannot
+//                    hold the folder's name), "CurrentPidl" (the browser's folder
 //                    as a folder item: 32-bit length, then the path in
 //                    UTF-8), then the layout record
 //   section "Files"  "Filenames" (one line per picture, empty for a blank
