@@ -1,6 +1,8 @@
 #include "platform/decode_jpeg.h"
 #include "platform/exif.h"
+#include <algorithm>
 #include <csetjmp>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 // jpeglib.h needs size_t and FILE declared before it.
@@ -23,6 +25,7 @@ const JOCTET kFakeEoi[2] = {0xFF, JPEG_EOI};
 struct TJpegSource {
     jpeg_source_mgr pub;
     const TPictureFile *file;
+    const QByteArray *memory;  // when set, read from here instead of the file
     qint64 pos;
     bool hitEnd;
     int endScan;
@@ -35,7 +38,14 @@ void sourceInit(j_decompress_ptr) {}
 boolean sourceFill(j_decompress_ptr cinfo)
 {
     auto *s = reinterpret_cast<TJpegSource *>(cinfo->src);
-    const qint64 n = s->file->readAt(s->pos, s->buffer, qint64(kSourceBufferBytes));
+    qint64 n;
+    if (s->memory) {
+        n = qBound<qint64>(0, s->memory->size() - s->pos, qint64(kSourceBufferBytes));
+        if (n > 0)
+            std::memcpy(s->buffer, s->memory->constData() + s->pos, size_t(n));
+    } else {
+        n = s->file->readAt(s->pos, s->buffer, qint64(kSourceBufferBytes));
+    }
     if (n <= 0) {
         if (!s->hitEnd) {
             s->hitEnd = true;
@@ -64,7 +74,7 @@ void sourceSkip(j_decompress_ptr cinfo, long count)
         return;
     }
     const qint64 beyond = qint64(count) - qint64(s->pub.bytes_in_buffer);
-    s->pos = qMin(s->pos + beyond, s->file->size());
+    s->pos = qMin(s->pos + beyond, s->memory ? qint64(s->memory->size()) : s->file->size());
     s->pub.next_input_byte = s->buffer;
     s->pub.bytes_in_buffer = 0;
 }
@@ -103,6 +113,7 @@ struct TJpegJob {
     QImage *image = nullptr;  // null: header only
     int hintW = 0;
     int hintH = 0;
+    bool noBlockSmoothing = false;
     TJpegHeader header;
     int orientation = 0;
     int reduction = 1;
@@ -161,6 +172,7 @@ bool runJpeg(TJpegJob &job)
     job.header.height = int(cinfo->image_height);
     job.header.components = cinfo->num_components;
     job.header.precision = cinfo->data_precision;
+    job.header.progressive = cinfo->progressive_mode;
     job.header.ok = job.header.width > 0 && job.header.height > 0;
     if (!job.image || !job.header.ok) {
         jpeg_destroy_decompress(cinfo);
@@ -191,6 +203,8 @@ bool runJpeg(TJpegJob &job)
     cinfo->scale_num = 1;
     cinfo->scale_denom = unsigned(factor);
     cinfo->dct_method = JDCT_IFAST;
+    if (job.noBlockSmoothing)
+        cinfo->do_block_smoothing = FALSE;
     const bool cmyk = isCmyk(cinfo->jpeg_color_space);
     cinfo->out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     cinfo->mem->max_memory_to_use = long(kMaxWorkingBytes - outBytes(factor));
@@ -241,22 +255,117 @@ TJpegHeader ReadJpegHeader(const TPictureFile &file)
     return job->header;
 }
 
-TJpegPicture DecodeJpeg(const TPictureFile &file, int hintW, int hintH)
+TJpegPicture DecodeJpeg(const TPictureFile &file, int hintW, int hintH, bool skipUnneededScans)
 {
     TJpegPicture result;
+    QByteArray filtered;
+    if (skipUnneededScans) {
+        // At 1/8 scale each block becomes one pixel from its DC coefficient
+        // alone, so the AC scans of a progressive file need not be decoded.
+        const TJpegHeader h = ReadJpegHeader(file);
+        QByteArray whole;
+        if (h.ok && h.progressive && ChooseReduction(h.width, h.height, hintW, hintH) == 8
+            && file.readAll(whole, kMaxInMemoryFileBytes) && !DropAcScans(whole, filtered))
+            filtered.clear();
+    }
     auto job = std::make_unique<TJpegJob>();
     auto src = std::make_unique<TJpegSource>();
     src->file = &file;
+    src->memory = filtered.isEmpty() ? nullptr : &filtered;
     QImage image;
     job->src = src.get();
     job->image = &image;
     job->hintW = hintW;
     job->hintH = hintH;
+    job->noBlockSmoothing = src->memory != nullptr;
     if (!runJpeg(*job))
         return result;
     result.image = ApplyOrientation(image, job->orientation);
     result.reduction = job->reduction;
     return result;
+}
+
+bool DropAcScans(const QByteArray &in, QByteArray &out)
+{
+    const auto *p = reinterpret_cast<const uchar *>(in.constData());
+    const qint64 n = in.size();
+    out.clear();
+    if (n < 4 || p[0] != 0xFF || p[1] != 0xD8)
+        return false;
+    // Highest zigzag index each component still needs at 1/8 scale. The
+    // decoder gives subsampled components a larger inverse DCT (2x2 for
+    // 4:2:0 chroma) so that it need not upsample them; a k x k IDCT reads the
+    // k x k corner of the block.
+    int lastNeeded[256];
+    std::fill(std::begin(lastNeeded), std::end(lastNeeded), 63);
+    bool sawFrame = false;
+    out.reserve(in.size() / 4);
+    out.append(in.constData(), 2);
+    qint64 pos = 2;
+    while (pos + 1 < n) {
+        if (p[pos] != 0xFF)
+            return false;
+        while (pos + 1 < n && p[pos + 1] == 0xFF)  // fill bytes
+            ++pos;
+        if (pos + 1 >= n)
+            return false;
+        const uchar m = p[pos + 1];
+        if (m == 0xD9) {
+            out.append(char(0xFF)).append(char(0xD9));
+            return sawFrame;
+        }
+        if (pos + 4 > n)
+            return false;
+        const qint64 end = pos + 2 + ((p[pos + 2] << 8) | p[pos + 3]);
+        if (end > n || end < pos + 4)
+            return false;
+        if (m == 0xC2) {  // progressive frame: components and sampling factors
+            if (pos + 10 > end)
+                return false;
+            const int count = p[pos + 9];
+            if (pos + 10 + 3 * qint64(count) > end || count < 1)
+                return false;
+            int maxH = 1, maxV = 1;
+            for (int c = 0; c < count; ++c) {
+                maxH = std::max(maxH, p[pos + 11 + 3 * c] >> 4);
+                maxV = std::max(maxV, p[pos + 11 + 3 * c] & 15);
+            }
+            for (int c = 0; c < count; ++c) {
+                const int h = std::max(1, p[pos + 11 + 3 * c] >> 4);
+                const int v = std::max(1, p[pos + 11 + 3 * c] & 15);
+                int size = 1;
+                while (size < 8 && maxH % (h * size * 2) == 0 && maxV % (v * size * 2) == 0)
+                    size *= 2;
+                static const int kLastZigzag[9] = {0, 0, 4, 0, 24, 0, 0, 0, 63};
+                lastNeeded[p[pos + 10 + 3 * c]] = kLastZigzag[size];
+            }
+            sawFrame = true;
+        }
+        if (m != 0xDA) {
+            out.append(in.constData() + pos, int(end - pos));
+            pos = end;
+            continue;
+        }
+        // Start of scan: Ns, Ns pairs (component, tables), then Ss.
+        const int ns = pos + 4 < n ? p[pos + 4] : 0;
+        const qint64 ssAt = pos + 5 + 2 * qint64(ns);
+        if (ssAt >= end || !sawFrame)
+            return false;
+        bool keep = false;
+        for (int c = 0; c < ns; ++c)
+            keep = keep || p[ssAt] <= lastNeeded[p[pos + 5 + 2 * c]];
+        // The entropy-coded data runs to the next marker other than a
+        // stuffed zero or a restart marker.
+        qint64 q = end;
+        while (q + 1 < n && !(p[q] == 0xFF && p[q + 1] != 0 && (p[q + 1] < 0xD0 || p[q + 1] > 0xD7)))
+            ++q;
+        if (q + 1 >= n)
+            return false;
+        if (keep)
+            out.append(in.constData() + pos, int(q - pos));
+        pos = q;
+    }
+    return false;
 }
 
 }  // namespace decode

@@ -11,6 +11,7 @@ struct TJpegHeader {
     int height = 0;
     int components = 0;
     int precision = 0;
+    bool progressive = false;
 };
 
 // Reads the markers up to the first scan; decodes no pixels.
@@ -24,6 +25,13 @@ struct TJpegPicture {
 // Decodes at the largest reduction that still gives at least hintW x hintH
 // (hints <= 0: full size), fast integer IDCT. A file that ends early still
 // gives the rows it holds, unless it ends before the first row of blocks.
-TJpegPicture DecodeJpeg(const TPictureFile &file, int hintW, int hintH);
+// With `skipUnneededScans`, a progressive file decoded at 1/8 skips its AC
+// scans, which cannot change the result at that scale.
+TJpegPicture DecodeJpeg(const TPictureFile &file, int hintW, int hintH, bool skipUnneededScans = true);
+
+// Copies a JPEG stream without the scans that carry only AC coefficients
+// no component needs at 1/8 scale. False when the stream is damaged or not
+// progressive.
+bool DropAcScans(const QByteArray &in, QByteArray &out);
 
 }  // namespace decode

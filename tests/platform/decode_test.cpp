@@ -2,9 +2,11 @@
 // alpha flattening, camera raw detection and header facts.
 #include "common/testutil.h"
 #include "engine/extensions.h"
+#include "platform/decode_jpeg.h"
 #include "platform/picturedecode.h"
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 #include <QImage>
 #include <QPainter>
 #include <QtEndian>
@@ -415,6 +417,41 @@ TEST(DecodeJpegVariants, GreyscaleComesOutGrey)
     const TDecodedPicture d = LoadPictureBitmap(path, 0, 0, clWhite);
     ASSERT_FALSE(d.bitmap.isNull());
     EXPECT_TRUE(colourNear(d.bitmap, 10, 10, QColor(90, 90, 90), 3));
+}
+
+TEST(DecodeJpegVariants, ProgressiveAtOneEighthSkipsAcScansWithIdenticalResult)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("progressive.jpg");
+    QImage img(400, 304, QImage::Format_RGB888);
+    quint32 seed = 7;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            img.setPixel(x, y, qRgb((x + int(seed >> 28)) & 255, (y * 2) & 255, int(seed >> 24)));
+        }
+    QImageWriter w(path, "jpg");
+    w.setProgressiveScanWrite(true);
+    w.setQuality(90);
+    ASSERT_TRUE(w.write(img));
+
+    decode::TPictureFile file;
+    ASSERT_TRUE(file.open(path));
+    QByteArray whole, dcOnly;
+    ASSERT_TRUE(file.readAll(whole, 1 << 20));
+    ASSERT_TRUE(decode::DropAcScans(whole, dcOnly));
+    EXPECT_LT(dcOnly.size(), whole.size() / 2);
+
+    for (const QSize hint : {QSize(50, 38), QSize(1, 1)}) {
+        const decode::TJpegPicture skipped = decode::DecodeJpeg(file, hint.width(), hint.height(), true);
+        const decode::TJpegPicture full = decode::DecodeJpeg(file, hint.width(), hint.height(), false);
+        ASSERT_FALSE(full.image.isNull());
+        EXPECT_EQ(skipped.reduction, 8);
+        EXPECT_EQ(skipped.image.size(), QSize(50, 38));
+        EXPECT_TRUE(skipped.image == full.image) << "hint " << hint.width() << "x" << hint.height();
+    }
+    // A damaged stream is left to the ordinary decode.
+    EXPECT_FALSE(decode::DropAcScans(whole.left(whole.size() - 100), dcOnly));
 }
 
 // ---------------------------------------------------------------------------
