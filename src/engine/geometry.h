@@ -246,8 +246,9 @@ struct TDeviceBands {
 };
 
 // Device cell size, gaps and shadow margin; sets SpacingExceeded when a cell
-// would not exceed 0.7 inch plus the shadow margin, and the preview's header,
-// footer and logo positions.
+// would not exceed 0.7 inch plus the shadow margin (the width measured at
+// dpiX, the height at dpiY), and the preview's header, footer and logo
+// positions.
 void ComputeDeviceCells(TLayoutState &state, TPageMetrics &m, const TLayoutSettings &settings,
                         const TDeviceBands &bands);
 
