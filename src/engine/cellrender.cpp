@@ -40,6 +40,17 @@ void InstallFontSubstitutes()
     }
 }
 
+QPen DevicePixelPen(const QColor &color)
+{
+    // Width 1 in device pixels, not a cosmetic (width 0) pen: PDF and print
+    // engines turn a cosmetic pen into a hairline, the thinnest line the
+    // final printer can make, which all but vanishes at 1200 dpi.
+    QPen pen(color, 1.0);
+    pen.setCosmetic(false);
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+}
+
 QFont FontFromRecord(const TFontRecord &rec)
 {
     QFont f(rec.Name.isEmpty() ? QStringLiteral("Arial") : rec.Name);
@@ -535,7 +546,7 @@ void DrawCell(QPainter &cv, const QRect &cell, const QImage &bitmap, QImage *sha
     if (st.UsePictureBorder == 1) {
         cv.save();
         cv.setRenderHint(QPainter::Antialiasing, false);
-        cv.setPen(QPen(Qt::black, 0));
+        cv.setPen(DevicePixelPen(Qt::black));
         cv.setBrush(Qt::NoBrush);
         cv.drawRect(QRect(S.left - 1, S.top - 1, S.width() + 1, S.height() + 1));
         cv.restore();

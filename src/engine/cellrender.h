@@ -8,6 +8,7 @@
 #include "platform/picturedecode.h"
 #include <QFont>
 #include <QImage>
+#include <QPen>
 #include <QRect>
 #include <QString>
 
@@ -24,6 +25,10 @@ void InstallFontSubstitutes();
 // The font of a caption record; its point size is converted to pixels by the
 // resolution of the device it is used on.
 QFont FontFromRecord(const TFontRecord &rec);
+
+// A solid pen exactly one pixel of the target device wide, on every output
+// (frames and cut marks).
+QPen DevicePixelPen(const QColor &color);
 
 enum TCaptionMode { cmTop = 0, cmBottom = 1, cmMeasure = 2 };
 

@@ -264,7 +264,7 @@ void DrawPage(QPainter &canvas, QRect target, int page, QImage *shadowBackground
     if (ls.PageMode == pmDimension && ls.DrawCutLines) {
         const int L = RoundHalfEven(r / 8.0);
         canvas.save();
-        canvas.setPen(QPen(Qt::black, 0));
+        canvas.setPen(DevicePixelPen(Qt::black));
         for (int j = 0; j < st.GridRows; ++j) {
             for (int i = 0; i < st.GridColumns; ++i) {
                 PPictureRec rec = placed(i, j);

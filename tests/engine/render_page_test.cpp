@@ -1,6 +1,8 @@
 // Page renderer: logo, page header and footer, cut marks, preview
 // placeholders, background and the prefetch requests.
 #include "render_fixture.h"
+#include <QPageSize>
+#include <QPdfWriter>
 
 using namespace rendertest;
 
@@ -193,6 +195,71 @@ TEST_F(PageRender, NoCutMarksWithoutTheOption)
     const QImage img = Render(300, 300);
     EXPECT_EQ(CountOf(img, Qt::black, img.rect()), 0);
 }
+
+// ---------------------------------------------------------------------------
+// Lines in a PDF: one pixel of the PDF's resolution, not a hairline
+
+struct PdfLineCase {
+    const char *name;
+    TPageMode mode;
+    // Column to scan, relative to the picture's bounds: left of the picture
+    // (through a cut mark's horizontal arm) or through its middle (the frame).
+    bool leftOfPicture;
+};
+
+class PdfLine : public RenderTest, public ::testing::WithParamInterface<PdfLineCase> {};
+
+TEST_P(PdfLine, KeepsOnePixelOfThePdfResolution)
+{
+    if (!testutil::haveTool(QStringLiteral("pdftoppm")))
+        GTEST_SKIP() << "pdftoppm is not installed";
+    const PdfLineCase &c = GetParam();
+    TLayoutSettings &s = app.settings;
+    s.PageMode = c.mode;
+    s.DimOrientation = doPortrait;
+    s.DimWidth = s.DimHeight = 0.6;
+    s.DrawCutLines = true;
+    s.PictureBorder = 1;
+    Add(Picture("p.png", 200, 100, kRed));
+
+    // A 2 x 2 inch page at 150 dpi, rasterised at 600 dpi: a line one PDF
+    // pixel wide is 4 pixels thick there, a hairline 1.
+    const int dpi = 150, size = 300;
+    SetDevice(size, size, dpi);
+    Rebuild();
+    const QString pdfPath = QDir(dir.path()).filePath("lines.pdf");
+    {
+        QPdfWriter pdf(pdfPath);
+        pdf.setResolution(dpi);
+        pdf.setPageSize(QPageSize(QSizeF(2, 2), QPageSize::Inch));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter p(&pdf);
+        DrawPage(p, QRect(0, 0, size, size), 0, nullptr, clWhite, okPdf, app);
+    }
+    const QString base = QDir(dir.path()).filePath("lines");
+    ASSERT_EQ(testutil::runTool(QStringLiteral("pdftoppm"),
+                                {"-r", "600", "-png", "-singlefile", pdfPath, base}),
+              0);
+    const QImage img(base + ".png");
+    ASSERT_FALSE(img.isNull());
+    const QRect pic = BoundsOf(img, kRed);
+    ASSERT_FALSE(pic.isEmpty());
+
+    const int x = c.leftOfPicture ? pic.left() - 20 : pic.center().x();
+    int longest = 0, run = 0;
+    for (int y = std::max(0, pic.top() - 160); y < pic.top(); ++y) {
+        const QRgb px = img.pixel(x, y);
+        run = qRed(px) < 128 && qGreen(px) < 128 && qBlue(px) < 128 ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    EXPECT_GE(longest, 3);
+    EXPECT_LE(longest, 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, PdfLine,
+                         ::testing::Values(PdfLineCase{"CutMark", pmDimension, true},
+                                           PdfLineCase{"Frame", pmColumnsRows, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // Blank cells and empty slots
