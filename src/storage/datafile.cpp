@@ -49,6 +49,8 @@ struct WantedName {
         : bytes(codepage::fromUnicode(t)), text(codepage::toUnicode(bytes)) {}
 };
 
+constexpr char Utf8Mark[] = "\xEF\xBB\xBF";
+
 char asciiLower(char c)
 {
     return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
@@ -232,6 +234,11 @@ bool TDataFile::CheckName(const QString &name, QString *error)
     QString msg;
     if (name.contains(QChar(0)))
         msg = tr("The name “%1” contains a zero character.").arg(name);
+    else if (!codepage::canEncode(name))
+        // Stored with "?" in their place, two such names could become one
+        // and the second would overwrite the first.
+        msg = tr("The name “%1” contains characters that cannot be stored; "
+                 "use letters of Western European languages.").arg(name);
     else if (codepage::fromUnicode(name).size() > NameSize)
         msg = tr("The name “%1” is too long: at most %2 characters fit.").arg(name).arg(NameSize);
     if (error)
@@ -384,7 +391,10 @@ QString TDataFile::ReadString(const QString &section, const QString &ident, cons
     if (ReadData(section, ident, data) < 0)
         return def;
     const qsizetype z = data.indexOf('\0');
-    return codepage::toUnicode(data.constData(), z < 0 ? data.size() : z);
+    const qsizetype len = z < 0 ? data.size() : z;
+    if (data.startsWith(Utf8Mark))
+        return QString::fromUtf8(data.constData() + 3, len - 3);
+    return codepage::toUnicode(data.constData(), len);
 }
 
 qint32 TDataFile::ReadInteger(const QString &section, const QString &ident, qint32 def)
@@ -418,7 +428,7 @@ void TDataFile::ReadStrings(const QString &section, const QString &ident, QStrin
     if (ReadData(section, ident, data) < 0)
         return;
     QString text;
-    if (data.startsWith("\xEF\xBB\xBF")) {
+    if (data.startsWith(Utf8Mark)) {
         text = QString::fromUtf8(data.mid(3));
     } else if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
         QStringDecoder dec(data.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
@@ -572,7 +582,13 @@ qint64 TDataFile::WriteStream(const QString &section, const QString &ident, QIOD
 
 void TDataFile::WriteString(const QString &section, const QString &ident, const QString &value)
 {
+    // Text the code page cannot hold (a path or caption in Greek, Polish,
+    // Cyrillic ...) is kept as UTF-8 behind a byte-order mark rather than
+    // turned into question marks; so is text that begins with the mark's
+    // three characters, so that it is not mistaken for it.
     QByteArray data = codepage::fromUnicode(value);
+    if (!codepage::canEncode(value) || data.startsWith(Utf8Mark))
+        data = QByteArray(Utf8Mark) + value.toUtf8();
     data.append('\0');
     WriteData(section, ident, data);
 }
@@ -600,9 +616,20 @@ void TDataFile::WriteBoolean(const QString &section, const QString &ident, bool 
 void TDataFile::WriteStrings(const QString &section, const QString &ident, const QStringList &list)
 {
     QByteArray data;
+    bool encodable = true;
     for (const QString &line : list) {
+        encodable = encodable && codepage::canEncode(line);
         data += codepage::fromUnicode(line);
         data += "\r\n";
+    }
+    // Lines the code page cannot hold, or text that would be taken for a
+    // byte-order mark: all of it as UTF-8 behind the mark.
+    if (!encodable || data.startsWith(Utf8Mark) || data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
+        data = Utf8Mark;
+        for (const QString &line : list) {
+            data += line.toUtf8();
+            data += "\r\n";
+        }
     }
     QBuffer stream(&data);
     stream.open(QIODevice::ReadOnly);

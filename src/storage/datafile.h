@@ -18,9 +18,10 @@
 // is at that moment.
 //
 // Text (names, string values, string lists) is stored as 8-bit text in the
-// Windows code page of the user's language (see storage/codepage.h).
-// Characters that code page cannot hold are stored as "?" and do not survive
-// a round trip.
+// Windows code page of the user's language (see storage/codepage.h). A name
+// with characters that code page cannot hold is refused; a string value with
+// such characters (a string, or every line of a string list) is stored as
+// UTF-8 behind a byte-order mark, which the readers recognise.
 //
 // Crash safety: a change never touches the file in place. The new content is
 // written to a temporary file in the same folder, flushed to disk and renamed
@@ -97,8 +98,8 @@ public:
     bool IsReadOnly() const { return m_readOnly; }
 
     // Whether `name` fits a section or entry name field (at most 36 bytes in
-    // the file's code page, no zero character). On failure `error` names the
-    // limit.
+    // the file's code page, every character in that code page, no zero
+    // character). On failure `error` names the limit.
     static bool CheckName(const QString &name, QString *error = nullptr);
 
     // --- Enumeration -----------------------------------------------------

@@ -1,6 +1,5 @@
 #include "storage/presets.h"
 
-#include "storage/codepage.h"
 #include "storage/datafile.h"
 #include "storage/layoutrecord.h"
 
@@ -138,10 +137,8 @@ void StorePreset(TAppState &app, const QString &name)
         auto file = TDataFile::OpenWithKeyDetection(fileName);
         WriteLayoutRecord(*file, name, app.settings);
     }
-    // The list shows the name as the file holds it, as the next start will.
-    const QString stored = codepage::toUnicode(codepage::fromUnicode(name));
-    if (!app.presetNames.contains(stored, Qt::CaseInsensitive)) {
-        app.presetNames.append(stored);
+    if (!app.presetNames.contains(name, Qt::CaseInsensitive)) {
+        app.presetNames.append(name);
         sortNames(app.presetNames);
     }
 }

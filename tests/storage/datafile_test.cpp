@@ -339,23 +339,46 @@ TEST_F(DataFileTest, ValuesRoundTrip)
 
 TEST_F(DataFileTest, TextIsStoredInTheWindowsCodePage)
 {
+    struct Case {
+        const char *name;
+        QString text;
+        QByteArray stored;  // the data bytes
+    };
+    const Case cases[] = {
+        {"code page", QStringLiteral("Größe 10 € – «ok»"), QByteArray("Gr\xF6\xDF" "e 10 \x80 \x96 \xABok\xBB\0", 18)},
+        {"beyond the code page: UTF-8 behind a mark", QStringLiteral("€ Łódź 日本 😀"),
+         "\xEF\xBB\xBF" + QStringLiteral("€ Łódź 日本 😀").toUtf8() + QByteArray(1, '\0')},
+        {"text that looks like the mark", QStringLiteral("ï»¿x"), QByteArray("\xEF\xBB\xBF\xC3\xAF\xC2\xBB\xC2\xBFx\0", 11)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        TDataFile f(path);
+        f.WriteString(QStringLiteral("Größe"), QStringLiteral("v"), c.text);
+        const QByteArray b = bytes();
+        EXPECT_EQ(b.mid(4, 6), QByteArray("Gr\xF6\xDF" "e\0", 6));
+        EXPECT_EQ(b.mid(80), c.stored);
+        EXPECT_EQ(f.ReadString(QStringLiteral("GRÖßE"), QStringLiteral("v"), QString()), c.text);
+        EXPECT_EQ(f.ReadString(QStringLiteral("GRÖSSE"), QStringLiteral("v"), QString()), QString())
+            << "ß and SS are different names";
+    }
+
+    // Names must fit the code page: two names turned into the same "?" form
+    // would overwrite each other.
+    QFile::remove(path);
     TDataFile f(path);
-    f.WriteString(QStringLiteral("Größe"), QStringLiteral("v"), QStringLiteral("€ 日本 😀"));
-    const QByteArray b = bytes();
-    EXPECT_EQ(b.mid(4, 6), QByteArray("Gr\xF6\xDF" "e\0", 6));
-    // Characters outside the code page become "?" (one per character).
-    EXPECT_EQ(b.mid(80), QByteArray("\x80 ?? ?\0", 7));
-    EXPECT_EQ(f.ReadString(QStringLiteral("GRÖSSE"), QStringLiteral("v"), QString()), QString())
-        << "ß and SS are different names";
-    EXPECT_EQ(f.ReadString(QStringLiteral("GRÖßE"), QStringLiteral("v"), QString()), QStringLiteral("€ ?? ?"));
-    // A name with such characters is stored in its 8-bit form and found by
-    // the name it was written under: writing it again replaces the entry.
-    const QString foreign = QStringLiteral("Hochzeit ✓");
-    f.WriteInteger(foreign, QStringLiteral("Größe ✓"), 1);
-    f.WriteInteger(foreign, QStringLiteral("Größe ✓"), 2);
-    EXPECT_EQ(f.ReadInteger(foreign, QStringLiteral("Größe ✓"), -1), 2);
-    EXPECT_EQ(f.ReadInteger(QStringLiteral("HOCHZEIT ?"), QStringLiteral("größe ?"), -1), 2);
-    EXPECT_EQ(f.SectionCount(), 2);
+    for (const QString &name : {QStringLiteral("Мама"), QStringLiteral("Hochzeit ✓")}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(TDataFile::CheckName(name));
+        EXPECT_THROW(f.WriteInteger(name, QStringLiteral("v"), 1), EDataFileError);
+        EXPECT_THROW(f.WriteInteger(QStringLiteral("S"), name, 1), EDataFileError);
+    }
+    EXPECT_EQ(bytes(), QByteArray());
+    // An entry whose name already holds "?" for such characters is found
+    // under the name it was written from.
+    setBytes(entry("Hochzeit ?", "v", QByteArray::fromHex("05000000")));
+    EXPECT_EQ(f.ReadInteger(QStringLiteral("Hochzeit ✓"), QStringLiteral("V"), -1), 5);
+
     // Every byte reads back to a character that writes as the same byte.
     QByteArray all;
     for (int i = 1; i < 256; ++i)
@@ -378,6 +401,18 @@ TEST_F(DataFileTest, StringLists)
 
     f.WriteStrings(s, QStringLiteral("none"), QStringList());
     EXPECT_EQ(f.ReadData(s, QStringLiteral("none"), raw), 0);
+
+    // Lines the code page cannot hold, or a first line that reads like a
+    // byte-order mark, go as UTF-8 behind a mark and come back unchanged.
+    for (const QStringList &lines : {QStringList{QStringLiteral("a.jpg"), QStringLiteral("/Фото/Łódź.jpg")},
+                                     QStringList{QStringLiteral("ÿþx"), QStringLiteral("y")}}) {
+        SCOPED_TRACE(lines.join(u'|').toStdString());
+        f.WriteStrings(s, QStringLiteral("wide"), lines);
+        f.ReadData(s, QStringLiteral("wide"), raw);
+        EXPECT_TRUE(raw.startsWith("\xEF\xBB\xBF"));
+        f.ReadStrings(s, QStringLiteral("wide"), back);
+        EXPECT_EQ(back, lines);
+    }
 
     struct Case {
         const char *name;

@@ -109,19 +109,6 @@ TEST_F(PresetsTest, StoreApplyAndRemove)
     EXPECT_TRUE(app.presetNames.contains(QStringLiteral("<None>")));
     ApplyPreset(app, QStringLiteral("<None>"));
     EXPECT_EQ(app.settings.Rows, 3);
-
-    // A name with characters the file cannot hold is listed as stored, and
-    // both spellings find the preset.
-    app.settings.Rows = 8;
-    StorePreset(app, QStringLiteral("Hochzeit ✓"));
-    EXPECT_TRUE(app.presetNames.contains(QStringLiteral("Hochzeit ?")));
-    EXPECT_FALSE(app.presetNames.contains(QStringLiteral("Hochzeit ✓")));
-    app.settings = TLayoutSettings();
-    ApplyPreset(app, QStringLiteral("Hochzeit ✓"));
-    EXPECT_EQ(app.settings.Rows, 8);
-    TAppState next;
-    LoadPresetList(next, folder, {});
-    EXPECT_EQ(next.presetNames, app.presetNames);
 }
 
 TEST_F(PresetsTest, RefusedNamesAndDamagedFilesChangeNothing)
@@ -130,11 +117,19 @@ TEST_F(PresetsTest, RefusedNamesAndDamagedFilesChangeNothing)
     StorePreset(app, QStringLiteral("Keep"));
     const QByteArray before = bytes();
     const QStringList names = app.presetNames;
-    try {
-        StorePreset(app, QString(37, u'x'));
-        FAIL() << "a 37-character name was stored";
-    } catch (const EDataFileError &e) {
-        EXPECT_TRUE(e.message().contains(QLatin1String("36"))) << e.what();
+    const std::pair<QString, const char *> refused[] = {
+        {QString(37, u'x'), "36"},
+        // Stored as "????", it would overwrite the preset "Папа".
+        {QStringLiteral("Мама"), "Мама"},
+    };
+    for (const auto &[name, inMessage] : refused) {
+        SCOPED_TRACE(name.toStdString());
+        try {
+            StorePreset(app, name);
+            FAIL() << "the name was stored";
+        } catch (const EDataFileError &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(inMessage))) << e.what();
+        }
     }
     EXPECT_EQ(bytes(), before);
     EXPECT_EQ(app.presetNames, names);
