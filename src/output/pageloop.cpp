@@ -62,10 +62,15 @@ public:
             m_pages.pop_front();
         if (m_next < page)
             m_next = page;
-        const int maxAhead = qMax(2, QThread::idealThreadCount());
+        // Keep every core busy, but no more: decoded bitmaps waiting for
+        // their page are what the job's memory grows with. The current page
+        // is always queued; later pages only while fewer pictures than one
+        // per core are waiting beyond it.
+        const int wanted = qMax(1, QThread::idealThreadCount());
         while (m_next <= m_last) {
             const bool have = !m_pages.empty();
-            if (have && (m_next - page > maxAhead || PendingPixels() > PixelBudget))
+            if (have && m_next > page
+                && (PendingAfter(page) >= wanted || PendingPixels() > PixelBudget))
                 break;
             Enqueue(m_next++);
         }
@@ -132,6 +137,15 @@ private:
             p.items.push_back(std::move(s));
         }
         m_pages.push_back(std::move(p));
+    }
+
+    int PendingAfter(int page) const
+    {
+        int n = 0;
+        for (const PageSlots &p : m_pages)
+            if (p.page > page)
+                n += int(p.items.size());
+        return n;
     }
 
     qint64 PendingPixels() const
