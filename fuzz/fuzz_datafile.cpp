@@ -3,6 +3,8 @@
 #include "storage/datafile.h"
 
 #include <QBuffer>
+#include "fuzzinput.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,31 +12,17 @@
 #include <cstdint>
 #include <memory>
 
-namespace {
-// Removed when the fuzzer exits.
-QTemporaryDir &workDir()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    static QCoreApplication app(*argc, *argv);
-    workDir();
+    FuzzInitialize(argc, argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString path = workDir().filePath(QStringLiteral("input.dat"));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        f.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    const QString path = WriteFuzzInput(data, size, QStringLiteral("input.dat"));
+    if (path.isEmpty())
+        return 0;
     try {
         const std::unique_ptr<TDataFile> df = TDataFile::OpenWithKeyDetection(path);
         df->SectionCount();

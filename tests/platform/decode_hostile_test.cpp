@@ -320,8 +320,8 @@ TEST(DecodeThreads, ParallelDecodesMatchSerialOnes)
         ASSERT_TRUE(img.save(files.last(), fmt));
     }
     const QString png = files[1];
-    for (const char *spec : {"psd:p.psd", "pcx:p.pcx", "tga:p.tga", "heic:p.heic"}) {
-        const QString s = QString::fromLatin1(spec);
+    for (const char *entry : {"psd:p.psd", "pcx:p.pcx", "tga:p.tga", "heic:p.heic"}) {
+        const QString s = QString::fromLatin1(entry);
         const QString target = dir.filePath(s.section(':', 1));
         if (testutil::runTool("convert", {png, s.section(':', 0, 0) + ":" + target}) == 0)
             files << target;
