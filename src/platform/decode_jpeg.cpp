@@ -1,7 +1,4 @@
 #include "platform/decode_jpeg.h"
-
-#include <condition_variable>
-#include <mutex>
 #include "platform/exif.h"
 #include <algorithm>
 #include <csetjmp>
@@ -258,74 +255,14 @@ TJpegHeader ReadJpegHeader(const TPictureFile &file)
     return job->header;
 }
 
-namespace {
-
-// A progressive JPEG keeps every coefficient of the whole picture in memory
-// while it decodes (two bytes per pixel and component), whatever the output
-// scale: 70 MB and more for a 24-megapixel photo. Decoding on every core at
-// once would multiply that, so the decodes that need such a buffer share one
-// budget; a decode larger than the whole budget runs alone.
-class TCoefficientBudget {
-public:
-    static TCoefficientBudget &instance()
-    {
-        static TCoefficientBudget budget;
-        return budget;
-    }
-    qint64 acquire(qint64 bytes)
-    {
-        std::unique_lock lock(m_mutex);
-        m_freed.wait(lock, [&] { return m_inUse == 0 || m_inUse + bytes <= kBudget; });
-        m_inUse += bytes;
-        return bytes;
-    }
-    void release(qint64 bytes)
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_inUse -= bytes;
-        }
-        m_freed.notify_all();
-    }
-
-private:
-    static constexpr qint64 kBudget = qint64(256) << 20;
-    std::mutex m_mutex;
-    std::condition_variable m_freed;
-    qint64 m_inUse = 0;
-};
-
-class TCoefficientGrant {
-public:
-    explicit TCoefficientGrant(qint64 bytes)
-        : m_bytes(bytes > 0 ? TCoefficientBudget::instance().acquire(bytes) : 0)
-    {
-    }
-    ~TCoefficientGrant()
-    {
-        if (m_bytes > 0)
-            TCoefficientBudget::instance().release(m_bytes);
-    }
-    TCoefficientGrant(const TCoefficientGrant &) = delete;
-    TCoefficientGrant &operator=(const TCoefficientGrant &) = delete;
-
-private:
-    qint64 m_bytes;
-};
-
-}  // namespace
-
 TJpegPicture DecodeJpeg(const TPictureFile &file, int hintW, int hintH, bool skipUnneededScans)
 {
     TJpegPicture result;
     QByteArray filtered;
-    const TJpegHeader h = ReadJpegHeader(file);
-    const qint64 coefficientBytes =
-        h.ok && h.progressive ? qint64(h.width) * h.height * 2 * qMax(1, h.components) : 0;
-    const TCoefficientGrant grant(coefficientBytes);
     if (skipUnneededScans) {
         // At 1/8 scale each block becomes one pixel from its DC coefficient
         // alone, so the AC scans of a progressive file need not be decoded.
+        const TJpegHeader h = ReadJpegHeader(file);
         QByteArray whole;
         if (h.ok && h.progressive && ChooseReduction(h.width, h.height, hintW, hintH) == 8
             && file.readAll(whole, kMaxInMemoryFileBytes) && !DropAcScans(whole, filtered))
