@@ -21,11 +21,38 @@
 #include <io.h>
 #define SC_ISATTY(fd) _isatty(fd)
 #else
+#include <csignal>
 #include <unistd.h>
 #define SC_ISATTY(fd) isatty(fd)
 #endif
+#include <atomic>
 
 namespace {
+
+// Set by Ctrl-C (or a termination request) during an export. A signal
+// handler can reach nothing but a flag like this one; the export reads it
+// between pages, stops and removes its unfinished files.
+std::atomic<bool> exportInterrupted{false};
+
+extern "C" void OnExportInterrupt(int)
+{
+    exportInterrupted.store(true);
+}
+
+// The first interrupt asks the export to stop cleanly; the handler is reset
+// by it, so a second one ends the program at once.
+void CatchInterrupts()
+{
+#ifndef Q_OS_WIN
+    struct sigaction sa = {};
+    sa.sa_handler = OnExportInterrupt;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+#endif
+}
 
 const char *kUsage =
     "Usage: sheetcrafter [FOLDER | PICTURE | PROJECT.kvl]\n"
@@ -457,8 +484,14 @@ int RunExport(const QStringList &args)
     job.firstPage = first;
     job.lastPage = last;
     job.progress = [&bar](int done, int total) { bar.Update(done, total); };
+    job.cancel = &exportInterrupted;
+    CatchInterrupts();
     const TExportResult res = ExportLayout(app, job);
     bar.Finish();
+    if (res.cancelled) {
+        PrintErr(QStringLiteral("interrupted; nothing was written"));
+        return ExitFailed;
+    }
 
     for (const QString &bad : res.unreadable)
         PrintErr(QStringLiteral("warning: %1: cannot be read as a picture; left empty")

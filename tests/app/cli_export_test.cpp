@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#ifndef Q_OS_WIN
+#include <csignal>
+#include <sys/types.h>
+#endif
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -274,6 +278,31 @@ TEST_F(CliExport, UnreadablePictureIsNamedAndTheRestExported)
     EXPECT_TRUE(r.err.contains(QStringLiteral("warning: %1").arg(bad))) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("2 pictures on 1 page")));
     EXPECT_EQ(OutFiles(), QStringList({"x.pdf"}));
+}
+
+// Ctrl-C in the middle of a long export stops it at the next page and
+// leaves nothing behind, not even a hidden part file.
+TEST_F(CliExport, InterruptLeavesNothingBehind)
+{
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "no interrupt signal to send";
+#else
+    // Large page images take a while each to encode.
+    QStringList args = {"--export", Out("long.png"), "--image-size", "3000x4000",
+                        "--set", "PageMode=0"};
+    args << Pictures(20);
+    QProcess p;
+    p.start(QStringLiteral(SC_BINARY_DIR "/sheetcrafter"), args);
+    ASSERT_TRUE(p.waitForStarted(10000));
+    if (p.waitForFinished(1000))
+        GTEST_SKIP() << "the export finished before it could be interrupted";
+    ::kill(pid_t(p.processId()), SIGINT);
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("interrupted")));
+    EXPECT_EQ(OutFiles(), QStringList());
+#endif
 }
 
 // A preset is read from the user's preset file, --set applies after it, and
