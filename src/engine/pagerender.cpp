@@ -164,13 +164,14 @@ bool CellsDrawable(const TAppState &app)
 }  // namespace
 
 std::vector<TCellRequest> PageCellRequests(const TAppState &app, int page, QRect target, int dpi,
-                                           TColor paperColor)
+                                           TColor paperColor, TPictureSource *logoSource)
 {
     std::vector<TCellRequest> out;
     if (!CellsDrawable(app) || dpi <= 0)
         return out;
     TDirectPictureSource direct;
-    const TPageFrame f = ComputeFrame(app, page, target, dpi, paperColor, direct);
+    const TPageFrame f =
+        ComputeFrame(app, page, target, dpi, paperColor, logoSource ? *logoSource : direct);
     const TCellMetrics cm =
         CellMetrics(f.area, dpi, f.header, f.footer, app.settings, app.state);
     const TLayoutState &st = app.state;

@@ -54,10 +54,14 @@ public:
 // The pictures page `page` will decode when drawn with the same arguments,
 // in drawing order, blank cells left out. `target` is the area inside the
 // margins on the target and `dpi` the target's resolution. The logo is not
-// part of the list. Works for every output kind except the preview, which
-// decodes through the screen cell cache instead.
+// part of the list, but its size shapes the page: it is asked of
+// `logoSource` (decoded on the spot when none is given), so a source that
+// keeps the logo lets a job decode it once.
+// Works for every output kind except the preview, which decodes through the
+// screen cell cache instead.
 std::vector<TCellRequest> PageCellRequests(const TAppState &app, int page, QRect target,
-                                           int dpi, TColor paperColor);
+                                           int dpi, TColor paperColor,
+                                           TPictureSource *logoSource = nullptr);
 
 // Callbacks of a page pass; all optional.
 struct TPageHooks {

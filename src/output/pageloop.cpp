@@ -20,6 +20,8 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -79,9 +81,16 @@ public:
 
     TDecodedPicture Get(const TCellRequest &req) override
     {
+        // The logo (the one request without a record) is the same on every
+        // page of a job: decode it once.
         TDecodedPicture pic;
         bool found = false;
-        if (m_current) {
+        if (!req.rec) {
+            if (!m_logo || !(m_logo->first == req))
+                m_logo.emplace(req, DecodeCellRequest(req));
+            pic = m_logo->second;
+            found = true;
+        } else if (m_current) {
             for (Slot &s : m_current->items) {
                 if (!s.taken && s.req == req) {
                     s.taken = true;
@@ -130,7 +139,8 @@ private:
     {
         PageSlots p;
         p.page = page;
-        for (const TCellRequest &req : PageCellRequests(m_app, page, m_target, m_dpi, m_paper)) {
+        for (const TCellRequest &req :
+             PageCellRequests(m_app, page, m_target, m_dpi, m_paper, this)) {
             Slot s;
             s.req = req;
             s.result = QtConcurrent::run([req] { return DecodeCellRequest(req); });
@@ -166,6 +176,7 @@ private:
     int m_last;
     std::deque<PageSlots> m_pages;
     PageSlots *m_current = nullptr;
+    std::optional<std::pair<TCellRequest, TDecodedPicture>> m_logo;
     QSet<QString> m_unreadableSet;
     QStringList m_unreadable;
 };
