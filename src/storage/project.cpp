@@ -90,20 +90,6 @@ void appendDouble(QByteArray &out, double v)
     out.append(b, 8);
 }
 
-// A list of lines, in the 8-bit code page when every line fits it, else as
-// UTF-8 with a byte-order mark.
-void writeLines(TDataFile &df, const QString &section, const QString &ident, const QStringList &lines)
-{
-    if (std::all_of(lines.begin(), lines.end(), [](const QString &l) { return codepage::canEncode(l); })) {
-        df.WriteStrings(section, ident, lines);
-        return;
-    }
-    QByteArray data("\xEF\xBB\xBF");
-    for (const QString &l : lines)
-        data += l.toUtf8() + "\r\n";
-    df.WriteData(section, ident, data);
-}
-
 // A folder as a string entry: in the 8-bit code page when it fits, else as
 // UTF-8 (still text ended by a zero byte). A reader that takes the UTF-8 for
 // code-page text finds no such folder and drops it, as it would drop "?"s.
@@ -363,8 +349,8 @@ bool SaveProject(const TAppState &app, const QString &path, QString *error)
         writeFolderText(df, kTop, QStringLiteral("CurrentDir"), app.currentdir);
         df.WriteData(kTop, QStringLiteral("CurrentPidl"), EncodeFolderItem(app.browserFolder));
         WriteLayoutRecord(df, kTop, app.settings);
-        writeLines(df, kFiles, QStringLiteral("Filenames"), names);
-        writeLines(df, kFiles, QStringLiteral("Texts"), texts);
+        df.WriteStrings(kFiles, QStringLiteral("Filenames"), names);
+        df.WriteStrings(kFiles, QStringLiteral("Texts"), texts);
         df.WriteData(kFiles, QStringLiteral("nCols"), cols);
         df.WriteData(kFiles, QStringLiteral("nRows"), rows);
         df.WriteData(kFiles, QStringLiteral("Rotateset"), rotations);
