@@ -3,7 +3,7 @@
 // size limits that keep hostile files from exhausting the machine, the
 // reduction choice, and the conversion of any decoded picture to an opaque
 // 24-bit bitmap.
-#include "engine/basetypes.h"
+#include "base/basetypes.h"
 #include <QByteArray>
 #include <QImage>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 // File facts: dates and sizes as the picture list and the viewer show them.
-#include "engine/basetypes.h"
+#include "base/basetypes.h"
 #include <QDateTime>
 #include <QString>
 

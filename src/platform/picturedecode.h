@@ -1,6 +1,6 @@
 #pragma once
 // Reading picture headers and decoding pictures into upright 24-bit bitmaps.
-#include "engine/basetypes.h"
+#include "base/basetypes.h"
 #include <QImage>
 #include <QString>
 

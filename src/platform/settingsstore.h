@@ -10,7 +10,7 @@
 // a number or a text, a boolean may be "1"/"0", a number or "true"/"false",
 // and anything unreadable gives the caller's default. Nothing here ever fails
 // on a read.
-#include "engine/basetypes.h"
+#include "base/basetypes.h"
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
