@@ -178,7 +178,7 @@ const std::vector<TSettingInfo> &SettingsCatalog()
 
 QString DefaultThumbCacheFolder(const TSettingsPaths &paths)
 {
-    return QDir::cleanPath(paths.cacheRoot + QStringLiteral("/Orvelan/Thumbs")) + QLatin1Char('/');
+    return QDir::cleanPath(paths.cacheRoot + QStringLiteral("/thumbnails")) + QLatin1Char('/');
 }
 
 TResampleFilter ResampleFilterFor(int quality)

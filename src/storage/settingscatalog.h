@@ -219,7 +219,8 @@ bool WriteSetting(const TSettingsPaths &paths, const S &s, const V &value, QStri
     return store.Flush(error);
 }
 
-// The default thumbnail cache folder: <cache>/Orvelan/Thumbs/.
+// The default thumbnail cache folder: the desktop's shared one,
+// <cache>/thumbnails/ ($XDG_CACHE_HOME/thumbnails/).
 QString DefaultThumbCacheFolder(const TSettingsPaths &paths);
 
 // The preference load at start: fills `prefs` from both files, derives the

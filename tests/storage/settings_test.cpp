@@ -324,7 +324,7 @@ TEST_F(SettingsTest, FirstRunPreferencesAndTheThumbnailCache)
     TPreferences expected;
     expected.CacheFileLocation = DefaultThumbCacheFolder(paths);
     EXPECT_TRUE(prefs == expected);
-    EXPECT_EQ(prefs.CacheFileLocation, dir.path() + QStringLiteral("/cache/Orvelan/Thumbs/"));
+    EXPECT_EQ(prefs.CacheFileLocation, dir.path() + QStringLiteral("/cache/thumbnails/"));
     EXPECT_TRUE(QFileInfo(prefs.CacheFileLocation).isDir());
     // Reading makes no settings file.
     EXPECT_FALSE(QFile::exists(paths.product));
