@@ -1,0 +1,20 @@
+#include "layout/browserlink.h"
+#include "engine/appstate.h"
+#include <QFileInfo>
+
+QString TPlainBrowserLink::BrowserFolder() const
+{
+    return m_app.browserFolder.isEmpty() ? m_app.currentdir : m_app.browserFolder;
+}
+
+bool TPlainBrowserLink::IsPathInFileList(const QString &path) const
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+bool TPlainBrowserLink::ShowProjectFolder(const QString &folder)
+{
+    if (!folder.isEmpty())
+        m_app.browserFolder = folder;
+    return !folder.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive);
+}
