@@ -1,4 +1,5 @@
 #include "output/pageloop.h"
+#include "output/outputidentity.h"
 #include "engine/appstate.h"
 #include "engine/pagerender.h"
 #include "output/imagewriter.h"
@@ -281,7 +282,9 @@ int ProgressTotal(const TAppState &app, int first, int last)
 QString PageFileName(const QString &output, int pageNumber, int pageCount)
 {
     const QFileInfo fi(output);
-    const int digits = int(QString::number(qMax(1, pageCount)).size());
+    // Never fewer than two digits, so that a later export with fewer pages
+    // writes the same names instead of "stem-1" beside an old "stem-01".
+    const int digits = qMax(2, int(QString::number(qMax(1, pageCount)).size()));
     const QString number = QStringLiteral("%1").arg(pageNumber, digits, 10, QLatin1Char('0'));
     const QString suffix = fi.suffix();
     // completeBaseName keeps inner dots: "album.2024.png" -> "album.2024-1.png".
@@ -292,6 +295,19 @@ QString PageFileName(const QString &output, int pageNumber, int pageCount)
     return dir == QLatin1String(".") && !output.startsWith(QLatin1String("./"))
                ? name
                : QDir(dir).filePath(name);
+}
+
+QStringList ExportFileNames(const TAppState &app, const TExportJob &job)
+{
+    const int first = qMax(0, job.firstPage);
+    const int last = job.lastPage < 0 ? app.state.LastPage : qMin(job.lastPage, app.state.LastPage);
+    const std::optional<TImageFileFormat> format = ImageFormatForPath(job.outputPath);
+    if (job.kind != okImage || first >= last || (format && ImageFormatInfo(*format).multiPage))
+        return {job.outputPath};
+    QStringList names;
+    for (int p = first; p <= last; ++p)
+        names << PageFileName(job.outputPath, p + 1, app.state.LastPage + 1);
+    return names;
 }
 
 TExportResult ExportLayout(TAppState &app, const TExportJob &job)
@@ -308,6 +324,8 @@ TExportResult ExportLayout(TAppState &app, const TExportJob &job)
         res.error = QStringLiteral("the page has no size");
         return res;
     }
+    if (!CheckOutputsAreNotInputs(ExportFileNames(app, job), LayoutInputFiles(app), &res.error))
+        return res;
     const int width = m.devTotalWidth, height = m.devTotalHeight, dpi = m.dpiX;
     const TColor paper = job.kind == okImage ? m.PaperColor : clWhite;
     const QRect target = DeviceMarginRect(m, app.settings);

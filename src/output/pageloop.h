@@ -24,7 +24,8 @@ TLayoutStatus PrepareOutputLayout(TAppState &app, TActiveOutput which,
 int ProgressTotal(const TAppState &app, int first, int last);
 
 // File name of page `pageNumber` (1-based) of `pageCount` pages written to
-// `output`: "stem-07.ext" with the number padded to the digits of the count.
+// `output`: "stem-07.ext" with the number padded to the digits of the count,
+// and to at least two.
 QString PageFileName(const QString &output, int pageNumber, int pageCount);
 
 struct TExportJob {
@@ -51,7 +52,11 @@ struct TExportResult {
     qint64 pdfJpegBytesAfter = 0;   // and after re-encoding at pdfJpegQuality
 };
 
+// Every file name the export of `job` writes, in page order.
+QStringList ExportFileNames(const TAppState &app, const TExportJob &job);
+
 // Runs the export over the prepared layout (PrepareOutputLayout first). On
-// failure or cancel nothing is left under any output name; files it replaces
+// failure or cancel nothing is left under any output name, and nothing is
+// written when an output name is one of the layout's own pictures; files it replaces
 // stay untouched until the whole export has succeeded.
 TExportResult ExportLayout(TAppState &app, const TExportJob &job);

@@ -8,12 +8,14 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <atomic>
+#include <unistd.h>
 
 namespace {
 
@@ -81,7 +83,7 @@ TEST_F(ExportFixture, ParallelDecodingDrawsWhatASerialRenderDraws)
     };
     const TExportResult res = ExportLayout(app, job);
     ASSERT_TRUE(res.ok) << res.error.toStdString();
-    EXPECT_EQ(res.files, QStringList({Out("page-1.png"), Out("page-2.png")}));
+    EXPECT_EQ(res.files, QStringList({Out("page-01.png"), Out("page-02.png")}));
     EXPECT_EQ(lastTotal, 6);
     EXPECT_EQ(lastDone, 6);
 
@@ -107,7 +109,7 @@ TEST_F(ExportFixture, ParallelDecodingDrawsWhatASerialRenderDraws)
 TEST_F(ExportFixture, FailedOrCancelledExportLeavesNothingBehind)
 {
     ASSERT_TRUE(Prepare().OutputsEnabled);
-    QFile old(Out("page-1.gif"));
+    QFile old(Out("page-01.gif"));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("earlier export");
     old.close();
@@ -147,7 +149,7 @@ TEST_F(ExportFixture, FailedOrCancelledExportLeavesNothingBehind)
             EXPECT_FALSE(res.error.isEmpty());
         }
         EXPECT_TRUE(res.files.isEmpty());
-        EXPECT_EQ(LeftOvers(m_out.path()), QStringList({"page-1.gif"}));
+        EXPECT_EQ(LeftOvers(m_out.path()), QStringList({"page-01.gif"}));
         ASSERT_TRUE(old.open(QIODevice::ReadOnly));
         EXPECT_EQ(old.readAll(), QByteArray("earlier export"));
         old.close();
@@ -175,7 +177,56 @@ TEST_F(ExportFixture, UndecodablePictureIsReportedAndSkipped)
     EXPECT_EQ(res.unreadable, QStringList({bad.fileName()}));
 }
 
-TEST(PageFileName, NumbersArePaddedToTheDigitsOfThePageCount)
+// An output that is one of the layout's own pictures, under whatever name,
+// is refused before anything is written; the picture stays as it was.
+TEST_F(ExportFixture, OutputThatIsAnInputIsRefused)
+{
+    const QString input = app.pictures.Items(0)->filename;
+    QFile in(input);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray before = in.readAll();
+    in.close();
+    const QString inDir = QFileInfo(input).absolutePath();
+    ASSERT_TRUE(QFile::link(input, Out("link.png")));
+    ASSERT_EQ(::link(QFile::encodeName(input).constData(),
+                     QFile::encodeName(Out("hard.png")).constData()), 0);
+    // A file that names the second page of a two-page export of "p.png".
+    ASSERT_TRUE(QFile::copy(input, QDir(inDir).filePath("p-02.png")));
+    app.pictures.Add(QDir(inDir).filePath("p-02.png"));
+
+    struct Case {
+        const char *name;
+        QString output;
+        int lastPage;        // 0: one page under the output's own name
+        const char *named;   // the picture the message names
+    };
+    const Case cases[] = {
+        {"same path", input, 0, "p0.png"},
+        {"spelled differently", inDir + "/../" + QFileInfo(inDir).fileName() + "/p0.png", 0, "p0.png"},
+        {"symbolic link", Out("link.png"), 0, "p0.png"},
+        {"hard link", Out("hard.png"), 0, "p0.png"},
+        {"a page name", QDir(inDir).filePath("p.png"), -1, "p-02.png"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Prepare().OutputsEnabled);
+        ASSERT_GE(app.state.LastPage, 1);
+        TExportJob job;
+        job.kind = okImage;
+        job.outputPath = c.output;
+        job.lastPage = c.lastPage;
+        const TExportResult res = ExportLayout(app, job);
+        EXPECT_FALSE(res.ok);
+        EXPECT_TRUE(res.error.contains(QLatin1String(c.named))) << res.error.toStdString();
+        EXPECT_TRUE(res.files.isEmpty());
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        EXPECT_EQ(in.readAll(), before);
+        in.close();
+    }
+    EXPECT_EQ(LeftOvers(m_out.path()), QStringList({"hard.png", "link.png"}));
+}
+
+TEST(PageFileName, NumbersArePaddedToTheDigitsOfThePageCountAndAtLeastTwo)
 {
     struct Case {
         const char *output;
@@ -185,10 +236,10 @@ TEST(PageFileName, NumbersArePaddedToTheDigitsOfThePageCount)
     const Case cases[] = {
         {"page.png", 1, 12, "page-01.png"},
         {"page.png", 12, 12, "page-12.png"},
-        {"page.png", 7, 9, "page-7.png"},
+        {"page.png", 7, 9, "page-07.png"},
         {"out/sheet.jpg", 3, 100, "out/sheet-003.jpg"},
-        {"/abs/album.2024.tif", 2, 2, "/abs/album.2024-2.tif"},
-        {"./x.png", 1, 2, "./x-1.png"},
+        {"/abs/album.2024.tif", 2, 2, "/abs/album.2024-02.tif"},
+        {"./x.png", 1, 2, "./x-01.png"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(PageFileName(c.output, c.page, c.count), QString(c.expected)) << c.output;
