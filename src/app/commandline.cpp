@@ -3,6 +3,7 @@
 #include "engine/extensions.h"
 #include "engine/geometry.h"
 #include "output/imagewriter.h"
+#include "output/outputidentity.h"
 #include "output/pageloop.h"
 #include "storage/layoutrecord.h"
 #include "storage/presets.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include "engine/cellrender.h"
 #include <QGuiApplication>
@@ -22,6 +24,9 @@
 #define SC_ISATTY(fd) _isatty(fd)
 #else
 #include <csignal>
+#include <cstddef>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 #define SC_ISATTY(fd) isatty(fd)
 #endif
@@ -110,6 +115,14 @@ void PrintErr(const QString &text)
 struct TUsageError {
     QString message;
 };
+
+// A usage error: what was wrong and where to look, not the whole help.
+int UsageFailure(const QString &message)
+{
+    PrintErr(message);
+    std::fputs("Try 'sheetcrafter --help'.\n", stderr);
+    return ExitUsage;
+}
 
 struct TExportOptions {
     QString output;
@@ -430,10 +443,16 @@ int RunExport(const QStringList &args)
             }
         }
     } catch (const TUsageError &e) {
-        PrintErr(e.message);
-        std::fputs("\n", stderr);
-        std::fputs(kUsage, stderr);
-        return ExitUsage;
+        return UsageFailure(e.message);
+    }
+
+    // A project saved over one of its own pictures would lose the picture.
+    if (o.saveProject) {
+        QString error;
+        if (!CheckOutputsAreNotInputs({*o.saveProject}, LayoutInputFiles(app), &error)) {
+            PrintErr(error);
+            return ExitFailed;
+        }
     }
 
     auto saveProject = [&]() -> int {
@@ -466,12 +485,9 @@ int RunExport(const QStringList &args)
     if (o.pages) {
         const auto [a, b] = ParsePages(*o.pages);
         if (a > pageCount) {
-            PrintErr(QStringLiteral("--pages: the layout has %1 page%2")
-                         .arg(pageCount)
-                         .arg(pageCount == 1 ? QString() : QStringLiteral("s")));
-            std::fputs("\n", stderr);
-            std::fputs(kUsage, stderr);
-            return ExitUsage;
+            return UsageFailure(QStringLiteral("--pages: the layout has %1 page%2")
+                                    .arg(pageCount)
+                                    .arg(pageCount == 1 ? QString() : QStringLiteral("s")));
         }
         first = a - 1;
         last = qMin(b, pageCount) - 1;
@@ -508,13 +524,91 @@ int RunExport(const QStringList &args)
         if (first != 0 || last != app.state.LastPage)
             text += first == last ? QStringLiteral(", page %1").arg(first + 1)
                                   : QStringLiteral(", pages %1-%2").arg(first + 1).arg(last + 1);
-        QString target = QDir::toNativeSeparators(res.files.value(0));
-        if (res.files.size() > 1)
-            target += QStringLiteral(" ... ") + QDir::toNativeSeparators(res.files.last());
-        text += QLatin1Char(' ') + Arrow() + QLatin1Char(' ') + target + QLatin1Char('\n');
+        // Every file written is named, so pages left from an earlier export
+        // with more pages are not taken for part of this one.
+        if (res.files.size() == 1) {
+            text += QLatin1Char(' ') + Arrow() + QLatin1Char(' ') +
+                    QDir::toNativeSeparators(res.files.first()) + QLatin1Char('\n');
+        } else {
+            text += QStringLiteral(" %1 %2 files:\n").arg(Arrow()).arg(res.files.size());
+            for (const QString &f : res.files)
+                text += QStringLiteral("  ") + QDir::toNativeSeparators(f) + QLatin1Char('\n');
+        }
         std::fputs(text.toLocal8Bit().constData(), stdout);
     }
     return saveProject();
+}
+
+// Whether a window can be shown: a platform chosen by the user, or a
+// Wayland or X display that answers. Without one Qt would abort.
+bool HasDisplay()
+{
+#ifdef Q_OS_UNIX
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
+        return true;
+    auto canConnect = [](const QByteArray &path, bool abstract) {
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const int offset = abstract ? 1 : 0;
+        if (path.isEmpty() || size_t(path.size() + offset) >= sizeof(addr.sun_path))
+            return false;
+        std::memcpy(addr.sun_path + offset, path.constData(), size_t(path.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        const socklen_t len = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(offset) + size_t(path.size()));
+        const bool ok = ::connect(fd, reinterpret_cast<const sockaddr *>(&addr), len) == 0;
+        ::close(fd);
+        return ok;
+    };
+    QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+    if (!wayland.isEmpty() && !platform.startsWith("xcb")) {
+        if (!wayland.startsWith('/'))
+            wayland = qgetenv("XDG_RUNTIME_DIR") + '/' + wayland;
+        if (canConnect(wayland, false))
+            return true;
+    }
+    const QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty() || platform.startsWith("wayland"))
+        return false;
+    // ":N" and "unix:N" are local servers; anything else is reached over the
+    // network and left to Qt.
+    QByteArray number;
+    if (display.startsWith(':'))
+        number = display.mid(1);
+    else if (display.startsWith("unix:"))
+        number = display.mid(5);
+    else
+        return true;
+    number = number.left(number.indexOf('.') < 0 ? number.size() : number.indexOf('.'));
+    const QByteArray socketPath = "/tmp/.X11-unix/X" + number;
+    return canConnect(socketPath, false) || canConnect(socketPath, true);
+#else
+    return true;
+#endif
+}
+
+// The arguments of a window start: "-p FOLDER", or folders, pictures and
+// projects. Returns an empty string when they are fine, else what is wrong.
+QString CheckWindowArgs(const QStringList &args)
+{
+    bool optionsEnded = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (optionsEnded || !a.startsWith(QLatin1Char('-')) || a == QLatin1String("-"))
+            continue;
+        if (a == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (a == QLatin1String("-p")) {
+            if (i + 1 >= args.size())
+                return QStringLiteral("-p needs a folder");
+            ++i;
+        } else {
+            return QStringLiteral("unknown option %1").arg(a);
+        }
+    }
+    return QString();
 }
 
 bool hasArg(int argc, char *argv[], const char *name)
@@ -562,6 +656,18 @@ int RunSheetcrafter(int argc, char *argv[])
             PrintErr(QString::fromLocal8Bit(e.what()));
             return ExitFailed;
         }
+    }
+    {
+        QStringList args;
+        for (int i = 1; i < argc; ++i)
+            args << QFile::decodeName(argv[i]);
+        const QString problem = CheckWindowArgs(args);
+        if (!problem.isEmpty())
+            return UsageFailure(problem);
+        if (!HasDisplay())
+            return UsageFailure(QStringLiteral(
+                "no display to open a window on (DISPLAY and WAYLAND_DISPLAY name none that "
+                "answers); the commands --export and --save-project need none"));
     }
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orvelan"));

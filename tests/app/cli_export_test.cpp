@@ -259,7 +259,8 @@ TEST_F(CliExport, ExitCodesAndMessages)
         const TRun r = RunCli(c.args);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
-        EXPECT_EQ(r.err.contains(QLatin1String("Usage:")), c.exitCode == 2) << r.err.toStdString();
+        EXPECT_EQ(r.err.contains(QLatin1String("Try 'sheetcrafter --help'.")), c.exitCode == 2) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QLatin1String("Usage:")));
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_TRUE(OutFiles().isEmpty()) << OutFiles().join(' ').toStdString();
     }

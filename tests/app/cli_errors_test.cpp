@@ -1,0 +1,122 @@
+// The command line's answers to wrong requests and to requests that would
+// destroy one of the user's files: a message, a clear exit code, never an
+// abort and never a file lost.
+#include "common/testutil.h"
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TCliResult {
+    bool crashed = true;
+    int exitCode = -1;
+    QString out, err;
+};
+
+// Runs the program with no display of any kind.
+TCliResult RunWithoutDisplay(const QStringList &args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(name));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(SC_BINARY_DIR "/sheetcrafter"), args);
+    TCliResult r;
+    if (!p.waitForStarted(10000) || !p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.crashed = p.exitStatus() != QProcess::NormalExit;
+    r.exitCode = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QByteArray Digest(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+TEST(CliErrors, UsageErrorsAndWindowRequestsWithoutDisplayExitTwo)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char *name;
+        QStringList args;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"no arguments", {}, "no display"},
+        {"folder window", {"-p", dir.path()}, "no display"},
+        {"a project", {dir.filePath("album.kvl")}, "no display"},
+        {"unknown option", {"--bogus"}, "unknown option --bogus"},
+        {"unknown short option", {"-x", dir.path()}, "unknown option -x"},
+        {"-p without folder", {"-p"}, "-p needs a folder"},
+        {"unknown export option", {"--export", dir.filePath("x.pdf"), "--bogus"}, "unknown option --bogus"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TCliResult r = RunWithoutDisplay(c.args);
+        ASSERT_FALSE(r.crashed) << r.err.toStdString();
+        EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String("Try 'sheetcrafter --help'."))) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QLatin1String("Usage:"))) << r.err.toStdString();
+    }
+}
+
+// Outputs that are inputs under another name: refused before anything is
+// written, and every picture stays as it was.
+TEST(CliErrors, OutputThatIsAnInputIsRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString a = testutil::writeSolidPicture(dir.path(), "a.jpg", 300, 200, Qt::red, "jpg");
+    const QString b = testutil::writeSolidPicture(dir.path(), "b.jpg", 200, 300, Qt::blue, "jpg");
+    const QString p1 = testutil::writeSolidPicture(dir.path(), "album-01.jpg", 300, 200, Qt::green, "jpg");
+    const QString p2 = testutil::writeSolidPicture(dir.path(), "album-02.jpg", 300, 200, Qt::cyan, "jpg");
+    ASSERT_FALSE(a.isEmpty() || b.isEmpty() || p1.isEmpty() || p2.isEmpty());
+    ASSERT_TRUE(QFile::link(a, dir.filePath("link.jpg")));
+    ASSERT_TRUE(QFile::link(a, dir.filePath("link.kvl")));
+    const QStringList pictures = {a, b, p1, p2};
+    QList<QByteArray> before;
+    for (const QString &f : pictures)
+        before << Digest(f);
+    const QStringList onePerPage = {"--set", "Columns=1", "--set", "Rows=1"};
+
+    struct Case {
+        const char *name;
+        QStringList args;
+        const char *named;  // the input the message names
+    };
+    const Case cases[] = {
+        {"same name", {"--export", a, a, b}, "a.jpg"},
+        {"spelled otherwise", {"--export", dir.path() + "/./a.jpg", a, b}, "a.jpg"},
+        {"symbolic link", {"--export", dir.filePath("link.jpg"), a, b}, "a.jpg"},
+        {"page names", QStringList{"--export", dir.filePath("album.jpg"), p1, p2} + onePerPage, "album-01.jpg"},
+        {"project over a picture", {"--save-project", dir.filePath("link.kvl"), a, b}, "a.jpg"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TCliResult r = RunWithoutDisplay(c.args);
+        ASSERT_FALSE(r.crashed);
+        EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.named))) << r.err.toStdString();
+        for (int i = 0; i < pictures.size(); ++i)
+            EXPECT_EQ(Digest(pictures[i]), before[i]) << pictures[i].toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 6);
+    }
+}
+
+}  // namespace
