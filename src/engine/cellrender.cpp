@@ -117,7 +117,75 @@ int BandHeight(const QFontMetrics &fm, const QString *texts, bool multiline)
     return multiline ? L * nonEmpty : L;
 }
 
+// `text` cut with an ellipsis to at most `width` pixels; empty when not even
+// the ellipsis fits.
+QString ElideTo(const QFontMetrics &fm, const QString &text, int width)
+{
+    if (width <= 0 || text.isEmpty())
+        return QString();
+    const QString s = fm.elidedText(text, Qt::ElideRight, width);
+    return fm.horizontalAdvance(s) <= width ? s : QString();
+}
+
 }  // namespace
+
+std::array<TCaptionPart, 3> LayoutCaptionLine(const QFontMetrics &fm, int width,
+                                              const QString &t1, const QString &t2,
+                                              const QString &t3)
+{
+    std::array<TCaptionPart, 3> parts;
+    if (width <= 0)
+        return parts;
+    const QString *texts[3] = {&t1, &t2, &t3};
+    // Places part i in a slot [from, to) of the band by its own alignment.
+    auto place = [&](int i, int from, int to) {
+        TCaptionPart &p = parts[size_t(i)];
+        p.shown = ElideTo(fm, *texts[i], to - from);
+        p.width = fm.horizontalAdvance(p.shown);
+        if (p.shown.isEmpty()) {
+            p.width = 0;
+            p.x = from;
+        } else if (i == 0) {
+            p.x = from;
+        } else if (i == 2) {
+            p.x = to - p.width;
+        } else {
+            p.x = from + (to - from - p.width) / 2;
+        }
+    };
+    const bool has[3] = {!t1.isEmpty(), !t2.isEmpty(), !t3.isEmpty()};
+    const int gap = std::max(1, fm.horizontalAdvance(QLatin1Char(' ')));
+
+    if (has[1]) {
+        place(1, 0, width);
+        const int cl = parts[1].x, cr = parts[1].x + parts[1].width;
+        if (has[0])
+            place(0, 0, parts[1].shown.isEmpty() ? width : cl - gap);
+        if (has[2])
+            place(2, parts[1].shown.isEmpty() ? 0 : cr + gap, width);
+        return parts;
+    }
+    if (has[0] && has[2]) {
+        const int wl = fm.horizontalAdvance(t1), wr = fm.horizontalAdvance(t3);
+        const int room = width - gap;  // for both texts together
+        int leftRoom;
+        if (wl + wr <= room)
+            leftRoom = wl;
+        else if (wl <= room / 2)
+            leftRoom = wl;  // the short left part stays whole
+        else if (wr <= room / 2)
+            leftRoom = room - wr;
+        else
+            leftRoom = room / 2;
+        place(0, 0, std::max(0, leftRoom));
+        place(2, std::min(width, std::max(0, leftRoom) + gap), width);
+        return parts;
+    }
+    for (int i = 0; i < 3; ++i)
+        if (has[i])
+            place(i, 0, width);
+    return parts;
+}
 
 int DrawCaptionBand(QPainter &cv, TPageMode mode, const TFontRecord &font, const QRect &rect,
                     const QString &t1, const QString &t2, const QString &t3, bool multiline,
@@ -145,13 +213,13 @@ int DrawCaptionBand(QPainter &cv, TPageMode mode, const TFontRecord &font, const
     cv.setBrush(Qt::NoBrush);
     cv.setBackgroundMode(Qt::TransparentMode);
     if (!multiline) {
-        const int flags[3] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
-        for (int i = 0; i < 3; ++i) {
-            if (texts[i].isEmpty())
+        const auto parts = LayoutCaptionLine(fm, width, texts[0], texts[1], texts[2]);
+        for (const TCaptionPart &p : parts) {
+            if (p.shown.isEmpty())
                 continue;
-            const QString shown = fm.elidedText(texts[i], Qt::ElideRight, width);
-            cv.drawText(QRect(left, top, width, L), flags[i] | Qt::AlignTop | Qt::TextSingleLine,
-                        shown);
+            cv.drawText(QRect(left + p.x, top, p.width, L),
+                        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
+                        p.shown);
         }
     } else {
         const int hflag = align == acRight ? Qt::AlignRight

@@ -11,7 +11,9 @@
 #include <QPen>
 #include <QRect>
 #include <QString>
+#include <array>
 
+class QFontMetrics;
 class QPainter;
 struct TAppState;
 struct TLayoutSettings;
@@ -32,9 +34,28 @@ QPen DevicePixelPen(const QColor &color);
 
 enum TCaptionMode { cmTop = 0, cmBottom = 1, cmMeasure = 2 };
 
+// One part of a single caption line: the text drawn (possibly cut with an
+// ellipsis, empty when nothing fits) starting `x` pixels from the band's left
+// edge and `width` pixels wide.
+struct TCaptionPart {
+    int x = 0;
+    int width = 0;
+    QString shown;
+};
+
+// Shares a band `width` pixels wide among the left, centre and right parts of
+// one caption line so that they never overlap. The centre part keeps its
+// natural width, centred, as far as the band allows; the left and right parts
+// are cut at the space beside it (at least one space apart). Without a centre
+// part the left and right parts share the band, a short one keeping its whole
+// text. A part alone in its line may use the whole band.
+std::array<TCaptionPart, 3> LayoutCaptionLine(const QFontMetrics &fm, int width,
+                                              const QString &t1, const QString &t2,
+                                              const QString &t3);
+
 // Draws up to three caption texts as one band at the top (cmTop) or bottom
 // (cmBottom) of `rect`, or only measures it (cmMeasure). Single line: left,
-// centred and right-aligned text, each cut with an ellipsis. Multi-line: the
+// centred and right-aligned text placed by LayoutCaptionLine. Multi-line: the
 // texts stacked, word-wrapped into at most three lines in all, aligned by
 // `align` (TAlignCF). Returns the band height in pixels at the painter's
 // device resolution; always 0 outside Flexible Grid Layout.
