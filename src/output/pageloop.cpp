@@ -2,24 +2,18 @@
 #include "output/outputidentity.h"
 #include "engine/appstate.h"
 #include "engine/pagerender.h"
-#include "output/imagewriter.h"
-#include "output/pdfjpeg.h"
-#include "output/stagedfile.h"
-#include <QtConcurrent/QtConcurrentMap>
+#include "output/imagesink.h"
+#include "output/pdfsink.h"
 #include <QtConcurrent/QtConcurrentRun>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFuture>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QSet>
 #include <QThread>
 #include <deque>
 #include <exception>
-#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -231,10 +225,11 @@ QString PageError(int page, const QString &detail)
 
 }  // namespace
 
-TLayoutStatus PrepareOutputLayout(TAppState &app, TActiveOutput which, bool *imageSwapped)
+TLayoutStatus PrepareOutputLayout(TAppState &app, TActiveOutput which, bool *imageSwapped,
+                                  const TPrinterCaps *printer)
 {
     TPageMetrics &m = app.metrics;
-    ComputeOutputMetrics(m, app.output, app.settings, which, nullptr, imageSwapped);
+    ComputeOutputMetrics(m, app.output, app.settings, which, printer, imageSwapped);
     int page = 0;
     app.state.SizeExceeded = false;
     app.state.SpacingExceeded = false;
@@ -310,7 +305,7 @@ QStringList ExportFileNames(const TAppState &app, const TExportJob &job)
     return names;
 }
 
-TExportResult ExportLayout(TAppState &app, const TExportJob &job)
+TExportResult RunPageLoop(TAppState &app, const TPageLoopJob &job, TPageSink &sink)
 {
     TExportResult res;
     const TPageMetrics &m = app.metrics;
@@ -324,13 +319,15 @@ TExportResult ExportLayout(TAppState &app, const TExportJob &job)
         res.error = QStringLiteral("the page has no size");
         return res;
     }
-    if (!CheckOutputsAreNotInputs(ExportFileNames(app, job), LayoutInputFiles(app), &res.error))
-        return res;
-    const int width = m.devTotalWidth, height = m.devTotalHeight, dpi = m.dpiX;
-    const TColor paper = job.kind == okImage ? m.PaperColor : clWhite;
+    TSinkDocument doc;
+    doc.width = m.devTotalWidth;
+    doc.height = m.devTotalHeight;
+    doc.dpi = m.dpiX;
+    doc.first = first;
+    doc.last = last;
+    doc.pageCount = app.state.LastPage + 1;
+    doc.paper = job.kind == okImage ? m.PaperColor : clWhite;
     const QRect target = DeviceMarginRect(m, app.settings);
-    const int pageCount = app.state.LastPage + 1;
-    const int written = last - first + 1;
 
     const int totalCells = ProgressTotal(app, first, last);
     int doneCells = 0;
@@ -342,200 +339,84 @@ TExportResult ExportLayout(TAppState &app, const TExportJob &job)
     };
     auto cancelled = [&] { return job.cancel && job.cancel->load(); };
 
-    TStagedFiles staged;
-    TPrefetchSource source(app, target, dpi, paper, first, last);
-    const TPageFrame frame = PrepareFrame(app, width, height, paper);
+    if (!sink.BeginDocument(doc, &res.error)) {
+        sink.Abort();
+        return res;
+    }
+    TPrefetchSource source(app, target, doc.dpi, doc.paper, first, last);
+    const TPageFrame frame = PrepareFrame(app, doc.width, doc.height, doc.paper);
     if (job.progress)
         job.progress(0, totalCells);
 
-    if (job.kind == okPdf) {
-        QString error;
-        const QString scratch = CreateScratchFileBeside(job.outputPath, &error);
-        if (scratch.isEmpty()) {
-            res.error = error;
-            return res;
-        }
-        const QString final = staged.Reserve(job.outputPath, &error);
-        if (final.isEmpty()) {
-            QFile::remove(scratch);
-            res.error = error;
-            return res;
-        }
-        bool ok = true;
-        {
-            QPdfWriter pdf(scratch);
-            pdf.setCreator(QStringLiteral("Sheetcrafter"));
-            pdf.setTitle(QFileInfo(job.outputPath).completeBaseName());
-            pdf.setResolution(dpi);
-            const QSizeF pts = PdfPagePoints(app.output);
-            const QPageSize size(pts, QPageSize::Point, QString(), QPageSize::ExactMatch);
-            pdf.setPageLayout(QPageLayout(size,
-                                          app.settings.Landscape ? QPageLayout::Landscape
-                                                                 : QPageLayout::Portrait,
-                                          QMarginsF(0, 0, 0, 0), QPageLayout::Point));
-            QPainter painter;
-            if (!painter.begin(&pdf)) {
-                res.error = QStringLiteral("%1: the PDF writer could not open the file")
-                                .arg(QDir::toNativeSeparators(job.outputPath));
-                ok = false;
-            }
-            for (int p = first; ok && p <= last; ++p) {
-                if (cancelled()) {
-                    res.cancelled = true;
-                    ok = false;
-                    break;
-                }
-                if (p > first && !pdf.newPage()) {
-                    res.error = PageError(p, QStringLiteral("the PDF writer refused a new page"));
-                    ok = false;
-                    break;
-                }
-                source.BeginPage(p);
-                try {
-                    RenderOnePage(painter, app, frame, target, p, paper, okPdf, source, hooks);
-                } catch (const std::exception &e) {
-                    res.error = PageError(p, QString::fromLocal8Bit(e.what()));
-                    ok = false;
-                }
-                ++res.pages;
-            }
-            if (painter.isActive())
-                painter.end();
-        }
-        if (ok) {
-            QSizeF pts = PdfPagePoints(app.output);
-            if (app.settings.Landscape)
-                pts.transpose();
-            const TPdfRecompressResult rc =
-                RecompressPdfJpegs(scratch, final, job.pdfJpegQuality, pts);
-            if (!rc.ok) {
-                res.error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(job.outputPath),
-                                                         rc.error);
-                ok = false;
-            }
-            res.pdfJpegBytesBefore = rc.bytesBefore;
-            res.pdfJpegBytesAfter = rc.bytesAfter;
-        }
-        QFile::remove(scratch);
-        source.WaitAll();
-        res.unreadable = source.Unreadable();
-        if (!ok)
-            return res;
-        if (!staged.Commit(&res.error))
-            return res;
-        res.files << job.outputPath;
-        res.ok = true;
-        return res;
-    }
-
-    // Image pages. Each page is encoded on the pool while the next is drawn.
-    const std::optional<TImageFileFormat> format = ImageFormatForPath(job.outputPath);
-    if (!format) {
-        res.error = QStringLiteral("%1: not a supported image format")
-                        .arg(QDir::toNativeSeparators(job.outputPath));
-        return res;
-    }
-    const bool multiPage = ImageFormatInfo(*format).multiPage;
-    {
-        // Find out early whether the folder takes files at all.
-        QString error;
-        const QString probe = CreateScratchFileBeside(job.outputPath, &error);
-        if (probe.isEmpty()) {
-            res.error = error;
-            return res;
-        }
-        QFile::remove(probe);
-    }
-    struct TEncoded {
-        QByteArray data;
-        QString error;
-    };
-    QFuture<TEncoded> pending;
-    QString pendingName;
-    QList<QByteArray> containerPages;
     bool ok = true;
-    auto collect = [&]() -> bool {
-        if (!pending.isValid())
-            return true;
-        TEncoded e = pending.result();
-        pending = QFuture<TEncoded>();
-        if (!e.error.isEmpty()) {
-            res.error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(pendingName), e.error);
-            return false;
-        }
-        if (multiPage) {
-            containerPages << e.data;
-            return true;
-        }
-        if (!staged.Stage(pendingName, e.data, &res.error))
-            return false;
-        res.files << pendingName;
-        return true;
-    };
-
     for (int p = first; p <= last; ++p) {
         if (cancelled()) {
             res.cancelled = true;
             ok = false;
             break;
         }
+        if (job.pageStarted)
+            job.pageStarted(p);
         source.BeginPage(p);
-        QImage canvas(width, height, QImage::Format_RGB32);
-        if (canvas.isNull()) {
-            res.error = PageError(p, QStringLiteral("not enough memory for a page of %1 x %2 pixels")
-                                         .arg(width)
-                                         .arg(height));
-            ok = false;
-            break;
-        }
-        canvas.setDotsPerMeterX(DotsPerMeter(dpi));
-        canvas.setDotsPerMeterY(DotsPerMeter(dpi));
-        canvas.fill(ColorFromTColor(paper));
+        QString detail;
         try {
-            QPainter painter(&canvas);
-            RenderOnePage(painter, app, frame, target, p, paper, okImage, source, hooks);
+            QPainter *painter = sink.BeginPage(p, &detail);
+            ok = painter != nullptr;
+            if (ok) {
+                RenderOnePage(*painter, app, frame, target, p, doc.paper, job.kind, source, hooks);
+                ok = sink.EndPage(p, &detail);
+            }
         } catch (const std::exception &e) {
-            res.error = PageError(p, QString::fromLocal8Bit(e.what()));
+            detail = QString::fromLocal8Bit(e.what());
             ok = false;
+        }
+        if (!ok) {
+            res.errorPage = p;
+            res.error = PageError(p, detail);
             break;
         }
         ++res.pages;
-        if (!collect()) {
-            ok = false;
-            break;
-        }
-        pendingName = written == 1 || multiPage ? job.outputPath
-                                                : PageFileName(job.outputPath, p + 1, pageCount);
-        const TImageFileFormat fmt = *format;
-        const int quality = job.imageJpegQuality;
-        pending = QtConcurrent::run([canvas, fmt, dpi, quality]() {
-            TEncoded e;
-            if (!EncodeImage(canvas, fmt, dpi, e.data, e.error, quality) && e.error.isEmpty())
-                e.error = QStringLiteral("the encoder failed");
-            return e;
-        });
     }
-    if (ok)
-        ok = collect();
-    else if (pending.isValid())
-        pending.waitForFinished();
     source.WaitAll();
     res.unreadable = source.Unreadable();
-    if (ok && multiPage) {
-        QByteArray container;
-        ok = BuildDcx(containerPages, container, res.error) &&
-             staged.Stage(job.outputPath, container, &res.error);
-        if (ok)
-            res.files << job.outputPath;
-    }
     if (!ok) {
-        res.files.clear();
+        sink.Abort();
         return res;
     }
-    if (!staged.Commit(&res.error)) {
+    if (!sink.Finish(&res.files, &res.error)) {
         res.files.clear();
         return res;
     }
     res.ok = true;
     return res;
+}
+
+TExportResult ExportLayout(TAppState &app, const TExportJob &job)
+{
+    TExportResult refused;
+    if (!CheckOutputsAreNotInputs(ExportFileNames(app, job), LayoutInputFiles(app), &refused.error))
+        return refused;
+    TPageLoopJob loop;
+    loop.firstPage = job.firstPage;
+    loop.lastPage = job.lastPage;
+    loop.kind = job.kind;
+    loop.progress = job.progress;
+    loop.pageStarted = job.pageStarted;
+    loop.cancel = job.cancel;
+    if (job.kind == okPdf) {
+        TPdfSinkOptions o;
+        o.outputPath = job.outputPath;
+        o.title = QFileInfo(job.outputPath).completeBaseName();
+        o.pagePoints = PdfPagePoints(app.output);
+        if (app.settings.Landscape)
+            o.pagePoints.transpose();
+        o.jpegQuality = job.pdfJpegQuality;
+        TPdfSink sink(o);
+        TExportResult res = RunPageLoop(app, loop, sink);
+        res.pdfJpegBytesBefore = sink.JpegBytesBefore();
+        res.pdfJpegBytesAfter = sink.JpegBytesAfter();
+        return res;
+    }
+    TImageSink sink(job.outputPath, job.imageJpegQuality);
+    return RunPageLoop(app, loop, sink);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The page loop of the file outputs: every page of a range drawn by the page
-// renderer at the output's resolution and written as a PDF document or as
-// picture files.
+// The page loop of every output: each page of a range drawn by the page
+// renderer at the output's resolution into a sink, which makes a PDF
+// document, picture files or a print job of them.
 #include "engine/basetypes.h"
 #include "engine/geometry.h"
 #include "engine/layoutstatus.h"
@@ -11,13 +11,18 @@
 #include <functional>
 
 struct TAppState;
+class TPrinterCaps;
+class QPainter;
 
 // Page metrics for the PDF or image output, the layout rebuilt for them, and
 // the checks the preview makes before it draws (margins, cell size, spacing).
 // The status tells whether the layout can be exported; `imageSwapped` reports
 // that the image size was turned to follow the page orientation.
+// For the printer the capabilities of the chosen printer are needed; printer
+// errors are thrown as EPrinterError.
 TLayoutStatus PrepareOutputLayout(TAppState &app, TActiveOutput which,
-                                  bool *imageSwapped = nullptr);
+                                  bool *imageSwapped = nullptr,
+                                  const TPrinterCaps *printer = nullptr);
 
 // Number of cells the progress counts for pages first..last (0-based,
 // inclusive): every grid position that holds a record, blank cells included.
@@ -28,6 +33,65 @@ int ProgressTotal(const TAppState &app, int first, int last);
 // and to at least two.
 QString PageFileName(const QString &output, int pageNumber, int pageCount);
 
+// Where the pages of a job go. The loop calls BeginDocument once, then for
+// every page BeginPage (the painter to draw it with) and EndPage, and at the
+// end Finish; on an error or a cancel it calls Abort instead of Finish, after
+// which nothing of the job may remain (no file, no queued print job).
+struct TSinkDocument {
+    int width = 0;    // whole page in device pixels
+    int height = 0;
+    int dpi = 0;      // device pixels per inch
+    int first = 0;    // 0-based range of the job, inclusive
+    int last = 0;
+    int pageCount = 0;  // pages of the whole layout
+    TColor paper = clWhite;
+};
+
+class TPageSink {
+public:
+    virtual ~TPageSink() = default;
+    virtual bool BeginDocument(const TSinkDocument &doc, QString *error) = 0;
+    // The painter for `page`, its device pixels in page coordinates and the
+    // page already cleared to the paper colour; null on failure.
+    virtual QPainter *BeginPage(int page, QString *error) = 0;
+    virtual bool EndPage(int page, QString *error) = 0;
+    // Completes the job; files written go to `files`.
+    virtual bool Finish(QStringList *files, QString *error) = 0;
+    virtual void Abort() = 0;
+};
+
+struct TPageLoopJob {
+    int firstPage = 0;  // 0-based, inclusive
+    int lastPage = -1;  // -1: the layout's last page
+    TOutputKind kind = okPdf;  // what the renderer is told it draws for
+    // Called after every cell drawn: cells done, cells in all. Runs on the
+    // loop's thread.
+    std::function<void(int, int)> progress;
+    // Called before each page is drawn with its 0-based index.
+    std::function<void(int)> pageStarted;
+    // Read before every page; set from any thread to stop the job.
+    const std::atomic<bool> *cancel = nullptr;
+};
+
+struct TExportResult {
+    bool ok = false;
+    bool cancelled = false;
+    QString error;
+    int errorPage = -1;         // 0-based page the error happened on, -1 outside a page
+    QStringList files;          // written, in page order
+    QStringList unreadable;     // pictures drawn as nothing because they did not decode
+    int pages = 0;              // pages drawn
+    qint64 pdfJpegBytesBefore = 0;  // embedded pictures at the PDF writer's quality
+    qint64 pdfJpegBytesAfter = 0;   // and after re-encoding at pdfJpegQuality
+};
+
+// The one page loop of every output: draws pages first..last of the prepared
+// layout (PrepareOutputLayout first) into `sink`, with the background
+// rendered once per job and the pictures of coming pages decoded ahead on
+// the thread pool. Needs no window; may run on any one thread as long as
+// `app` is not changed meanwhile.
+TExportResult RunPageLoop(TAppState &app, const TPageLoopJob &job, TPageSink &sink);
+
 struct TExportJob {
     TOutputKind kind = okPdf;  // okPdf or okImage
     QString outputPath;        // PDF file, or image file (named per page if more than one)
@@ -37,26 +101,18 @@ struct TExportJob {
     int imageJpegQuality = 90; // JPEG page files
     // Called after every cell drawn: cells done, cells in all.
     std::function<void(int, int)> progress;
+    // Called before each page is drawn with its 0-based index.
+    std::function<void(int)> pageStarted;
     // Read between pages; set from any thread to stop the export.
     const std::atomic<bool> *cancel = nullptr;
-};
-
-struct TExportResult {
-    bool ok = false;
-    bool cancelled = false;
-    QString error;
-    QStringList files;          // written, in page order
-    QStringList unreadable;     // pictures drawn as nothing because they did not decode
-    int pages = 0;              // pages drawn
-    qint64 pdfJpegBytesBefore = 0;  // embedded pictures at the PDF writer's quality
-    qint64 pdfJpegBytesAfter = 0;   // and after re-encoding at pdfJpegQuality
 };
 
 // Every file name the export of `job` writes, in page order.
 QStringList ExportFileNames(const TAppState &app, const TExportJob &job);
 
-// Runs the export over the prepared layout (PrepareOutputLayout first). On
-// failure or cancel nothing is left under any output name, and nothing is
-// written when an output name is one of the layout's own pictures; files it replaces
-// stay untouched until the whole export has succeeded.
+// Runs the export over the prepared layout (PrepareOutputLayout first) with
+// the PDF or image-files sink. On failure or cancel nothing is left under any
+// output name, and nothing is written when an output name is one of the
+// layout's own pictures; files it replaces stay untouched until the whole
+// export has succeeded.
 TExportResult ExportLayout(TAppState &app, const TExportJob &job);

@@ -1,0 +1,141 @@
+#include "output/imagesink.h"
+#include "engine/basetypes.h"
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+int DotsPerMeter(int dpi)
+{
+    return int(std::lround(dpi / 0.0254));
+}
+
+}  // namespace
+
+TImageSink::TImageSink(QString outputPath, int jpegQuality)
+    : m_output(std::move(outputPath)), m_quality(jpegQuality)
+{
+}
+
+TImageSink::~TImageSink()
+{
+    Abort();
+}
+
+bool TImageSink::BeginDocument(const TSinkDocument &doc, QString *error)
+{
+    m_doc = doc;
+    const std::optional<TImageFileFormat> format = ImageFormatForPath(m_output);
+    if (!format) {
+        *error = QStringLiteral("%1: not a supported image format")
+                     .arg(QDir::toNativeSeparators(m_output));
+        return false;
+    }
+    m_format = *format;
+    m_multiPage = ImageFormatInfo(m_format).multiPage;
+    // Find out early whether the folder takes files at all.
+    const QString probe = CreateScratchFileBeside(m_output, error);
+    if (probe.isEmpty())
+        return false;
+    QFile::remove(probe);
+    return true;
+}
+
+QPainter *TImageSink::BeginPage(int page, QString *error)
+{
+    m_canvas = QImage(m_doc.width, m_doc.height, QImage::Format_RGB32);
+    if (m_canvas.isNull()) {
+        *error = QStringLiteral("not enough memory for a page of %1 x %2 pixels")
+                     .arg(m_doc.width)
+                     .arg(m_doc.height);
+        return nullptr;
+    }
+    m_canvas.setDotsPerMeterX(DotsPerMeter(m_doc.dpi));
+    m_canvas.setDotsPerMeterY(DotsPerMeter(m_doc.dpi));
+    m_canvas.fill(ColorFromTColor(m_doc.paper));
+    Q_UNUSED(page);
+    m_painter = std::make_unique<QPainter>(&m_canvas);
+    return m_painter.get();
+}
+
+bool TImageSink::EndPage(int page, QString *error)
+{
+    m_painter.reset();
+    // The page before this one is encoded by now, or nearly.
+    if (!Collect(error))
+        return false;
+    const int written = m_doc.last - m_doc.first + 1;
+    m_pendingName = written == 1 || m_multiPage
+                        ? m_output
+                        : PageFileName(m_output, page + 1, m_doc.pageCount);
+    const QImage canvas = std::exchange(m_canvas, QImage());
+    const TImageFileFormat fmt = m_format;
+    const int dpi = m_doc.dpi;
+    const int quality = m_quality;
+    m_pending = QtConcurrent::run([canvas, fmt, dpi, quality]() {
+        TEncoded e;
+        if (!EncodeImage(canvas, fmt, dpi, e.data, e.error, quality) && e.error.isEmpty())
+            e.error = QStringLiteral("the encoder failed");
+        return e;
+    });
+    return true;
+}
+
+bool TImageSink::Collect(QString *error)
+{
+    if (!m_pending.isValid())
+        return true;
+    TEncoded e = m_pending.result();
+    m_pending = QFuture<TEncoded>();
+    if (!e.error.isEmpty()) {
+        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_pendingName), e.error);
+        return false;
+    }
+    if (m_multiPage) {
+        m_containerPages << e.data;
+        return true;
+    }
+    if (!m_staged.Stage(m_pendingName, e.data, error))
+        return false;
+    m_files << m_pendingName;
+    return true;
+}
+
+bool TImageSink::Finish(QStringList *files, QString *error)
+{
+    if (!Collect(error)) {
+        Abort();
+        return false;
+    }
+    if (m_multiPage) {
+        QByteArray container;
+        if (!BuildDcx(m_containerPages, container, *error) ||
+            !m_staged.Stage(m_output, container, error)) {
+            Abort();
+            return false;
+        }
+        m_files << m_output;
+    }
+    if (!m_staged.Commit(error)) {
+        m_files.clear();
+        return false;
+    }
+    *files << m_files;
+    m_files.clear();
+    return true;
+}
+
+void TImageSink::Abort()
+{
+    m_painter.reset();
+    if (m_pending.isValid())
+        m_pending.waitForFinished();
+    m_pending = QFuture<TEncoded>();
+    m_containerPages.clear();
+    m_files.clear();
+    m_staged.Discard();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The picture-file sink of the page loop: every page drawn into a bitmap and
+// encoded on the thread pool while the next page is drawn; one file per page
+// (or one container for all), moved into place together at the end.
+#include "output/imagewriter.h"
+#include "output/pageloop.h"
+#include "output/stagedfile.h"
+#include <QFuture>
+#include <QImage>
+#include <memory>
+
+class TImageSink : public TPageSink {
+public:
+    TImageSink(QString outputPath, int jpegQuality = 90);
+    ~TImageSink() override;
+
+    bool BeginDocument(const TSinkDocument &doc, QString *error) override;
+    QPainter *BeginPage(int page, QString *error) override;
+    bool EndPage(int page, QString *error) override;
+    bool Finish(QStringList *files, QString *error) override;
+    void Abort() override;
+
+private:
+    struct TEncoded {
+        QByteArray data;
+        QString error;
+    };
+    bool Collect(QString *error);
+
+    QString m_output;
+    int m_quality;
+    TSinkDocument m_doc;
+    TImageFileFormat m_format = TImageFileFormat::Png;
+    bool m_multiPage = false;
+    TStagedFiles m_staged;
+    QImage m_canvas;
+    std::unique_ptr<QPainter> m_painter;
+    QFuture<TEncoded> m_pending;
+    QString m_pendingName;
+    QList<QByteArray> m_containerPages;
+    QStringList m_files;
+};

@@ -1,0 +1,103 @@
+#include "output/pdfsink.h"
+#include "output/pdfjpeg.h"
+#include <QDir>
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <utility>
+
+TPdfSink::TPdfSink(TPdfSinkOptions options) : m_options(std::move(options)) {}
+
+TPdfSink::~TPdfSink()
+{
+    Abort();
+}
+
+bool TPdfSink::BeginDocument(const TSinkDocument &doc, QString *error)
+{
+    m_first = doc.first;
+    m_scratch = CreateScratchFileBeside(m_options.outputPath, error);
+    if (m_scratch.isEmpty())
+        return false;
+    m_final = m_staged.Reserve(m_options.outputPath, error);
+    if (m_final.isEmpty()) {
+        Abort();
+        return false;
+    }
+    m_pdf = std::make_unique<QPdfWriter>(m_scratch);
+    m_pdf->setCreator(QStringLiteral("Sheetcrafter"));
+    m_pdf->setTitle(m_options.title);
+    m_pdf->setResolution(doc.dpi);
+    QSizeF pts = m_options.pagePoints;
+    const bool landscape = pts.width() > pts.height();
+    if (landscape)
+        pts.transpose();
+    const QPageSize size(pts, QPageSize::Point, QString(), QPageSize::ExactMatch);
+    m_pdf->setPageLayout(QPageLayout(size,
+                                     landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                     QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+    m_painter = std::make_unique<QPainter>();
+    if (!m_painter->begin(m_pdf.get())) {
+        *error = QStringLiteral("%1: the PDF writer could not open the file")
+                     .arg(QDir::toNativeSeparators(m_options.outputPath));
+        Abort();
+        return false;
+    }
+    return true;
+}
+
+QPainter *TPdfSink::BeginPage(int page, QString *error)
+{
+    if (page > m_first && !m_pdf->newPage()) {
+        *error = QStringLiteral("the PDF writer refused a new page");
+        return nullptr;
+    }
+    return m_painter.get();
+}
+
+bool TPdfSink::EndPage(int, QString *)
+{
+    return true;
+}
+
+void TPdfSink::Close()
+{
+    if (m_painter && m_painter->isActive())
+        m_painter->end();
+    m_painter.reset();
+    m_pdf.reset();
+}
+
+bool TPdfSink::Finish(QStringList *files, QString *error)
+{
+    Close();
+    // The PDF writer rounds page sizes to whole points; the re-encoding pass
+    // sets the exact size again.
+    const TPdfRecompressResult rc =
+        RecompressPdfJpegs(m_scratch, m_final, m_options.jpegQuality, m_options.pagePoints);
+    QFile::remove(m_scratch);
+    m_scratch.clear();
+    m_bytesBefore = rc.bytesBefore;
+    m_bytesAfter = rc.bytesAfter;
+    if (!rc.ok) {
+        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_options.outputPath),
+                                              rc.error);
+        m_staged.Discard();
+        return false;
+    }
+    if (!m_staged.Commit(error))
+        return false;
+    *files << m_options.outputPath;
+    return true;
+}
+
+void TPdfSink::Abort()
+{
+    Close();
+    if (!m_scratch.isEmpty())
+        QFile::remove(m_scratch);
+    m_scratch.clear();
+    m_staged.Discard();
+}

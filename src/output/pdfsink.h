@@ -1,0 +1,45 @@
+#pragma once
+// The PDF file sink of the page loop: pages drawn through the PDF writer into
+// a scratch file, the embedded pictures re-encoded at the chosen quality, and
+// the result moved into place only when the whole document has succeeded.
+#include "output/pageloop.h"
+#include "output/stagedfile.h"
+#include <QSizeF>
+#include <memory>
+
+class QPdfWriter;
+
+struct TPdfSinkOptions {
+    QString outputPath;
+    QString title;
+    QSizeF pagePoints;     // page size in points, as the page is seen (landscape: wider)
+    int jpegQuality = 75;  // embedded pictures
+};
+
+class TPdfSink : public TPageSink {
+public:
+    explicit TPdfSink(TPdfSinkOptions options);
+    ~TPdfSink() override;
+
+    bool BeginDocument(const TSinkDocument &doc, QString *error) override;
+    QPainter *BeginPage(int page, QString *error) override;
+    bool EndPage(int page, QString *error) override;
+    bool Finish(QStringList *files, QString *error) override;
+    void Abort() override;
+
+    qint64 JpegBytesBefore() const { return m_bytesBefore; }
+    qint64 JpegBytesAfter() const { return m_bytesAfter; }
+
+private:
+    void Close();
+
+    TPdfSinkOptions m_options;
+    TStagedFiles m_staged;
+    QString m_scratch;
+    QString m_final;
+    std::unique_ptr<QPdfWriter> m_pdf;
+    std::unique_ptr<QPainter> m_painter;
+    int m_first = 0;
+    qint64 m_bytesBefore = 0;
+    qint64 m_bytesAfter = 0;
+};
