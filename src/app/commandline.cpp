@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "app/startup.h"
 #include "engine/appstate.h"
 #include "engine/extensions.h"
 #include "engine/geometry.h"
@@ -672,6 +673,6 @@ int RunSheetcrafter(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orvelan"));
     QApplication::setApplicationName(QStringLiteral("Sheetcrafter"));
-    std::fputs("Sheetcrafter: the windows are not built yet; see --help for the commands.\n", stderr);
-    return 0;
+    TAppState state;
+    return RunWindows(state, QCoreApplication::arguments().mid(1));
 }

@@ -1,0 +1,291 @@
+#pragma once
+// The layout window: shows the layout settings in its controls, writes every
+// change back into them, decides how much has to be recomputed, paints the
+// current page and keeps the preset bar in step with the settings.
+//
+// The window owns no layout data: settings, pictures, page assignment, cell
+// cache and presets live in TAppState. Every handler changes settings and
+// asks the engine; the page renderer draws into an off-screen page bitmap.
+#include "engine/appstate.h"
+#include "engine/layoutstatus.h"
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QImage>
+#include <QPointer>
+#include <QString>
+#include <QThreadPool>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QGroupBox;
+class QLabel;
+class QPrinter;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QStatusBar;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class QAction;
+class QContextMenuEvent;
+class QKeyEvent;
+class QMouseEvent;
+class QWheelEvent;
+class QPainter;
+class TBrowserLink;
+class TPreviewBox;
+class TPreviewDecoder;
+class TPrinterCaps;
+
+// The file dialogs of the window, replaceable by tests.
+class TLayoutFileDialogs {
+public:
+    virtual ~TLayoutFileDialogs() = default;
+    // Path chosen, or empty when the user cancels. `filter` in Qt's form.
+    virtual QString OpenFile(QWidget *parent, const QString &title, const QString &dir,
+                             const QString &filter) = 0;
+    virtual QString SaveFile(QWidget *parent, const QString &title, const QString &startPath,
+                             const QString &filter, QString *selectedFilter) = 0;
+};
+
+// How often each refresh depth ran; tests compare these, never timings.
+struct TRefreshCounters {
+    int metrics = 0;   // UpdatePageMetrics
+    int rebuilds = 0;  // RebuildLayout
+    int paints = 0;    // PaintPreview (full page passes)
+};
+
+// One of the ten standard photo sizes.
+struct TPhotoSize {
+    double first, second;
+    bool inch;
+};
+extern const TPhotoSize StandardPhotoSizes[10];
+// Display text of a photo size entry, sides swapped for landscape.
+QString PhotoSizeText(const TPhotoSize &s, bool landscape);
+
+class TLayoutForm : public QDialog {
+    Q_OBJECT
+public:
+    // `printer` may be null (no printer); it is not owned.
+    TLayoutForm(TAppState &app, TBrowserLink &browser, TPrinterCaps *printer = nullptr,
+                QWidget *parent = nullptr);
+    ~TLayoutForm() override;
+
+    // Loads a project and refreshes the window; false when it could not be
+    // read (the user has been told).
+    bool OpenKVLFile(const QString &fn);
+    void IncChangeLock();
+    void DecChangeLock();
+    int ChangeLock() const { return CHANGELOCK; }
+
+    void DisplayCellSize();
+    void DisplayPictureSize();
+
+    // Replaces the file dialogs (tests).
+    void SetFileDialogs(std::unique_ptr<TLayoutFileDialogs> d);
+    // Replaces the printer (tests, printer set-up); not owned, may be null.
+    void SetPrinter(TPrinterCaps *printer);
+    TPrinterCaps *Printer() const { return m_printer; }
+    TPreviewDecoder &Decoder() const { return *m_decoder; }
+    TAppState &App() const { return m_app; }
+    // Runs a modal message box; tests replace it to answer without a user.
+    std::function<void(const QString &title, const QString &text, bool warning)> showMessage;
+
+    // Public state (read and written by cell editing and printing).
+    int page = 0;
+    QImage screenPageBitmap;        // the page as drawn, in device pixels
+    QImage screenBackBitmap;        // background picture scaled to the preview
+    bool painting = false;
+    bool SpacingExceeded = false;
+    bool SizeExceeded = false;
+    QString currentdir;
+    QString OpenOnStart;
+    bool ModePreselected = false;
+    // The page mode chosen in the mode wizard, when it was.
+    int PreselectedMode = -1;
+    bool RestoreWizardMode = false;
+    TLayoutStatus lastStatus;
+    TRefreshCounters counters;
+
+    // Controls (object name = member name).
+    QWidget *paLayoutControl = nullptr;
+    QGroupBox *paMode = nullptr;
+    QRadioButton *rbFullSize = nullptr, *rbDimension = nullptr, *rbColumnsRows = nullptr;
+    QTabWidget *apcMode = nullptr;
+    QWidget *atsGeneral = nullptr, *atsGrid = nullptr, *atsCell = nullptr;
+    QComboBox *cbPageFormats = nullptr;
+    QRadioButton *rbPagePortrait = nullptr, *rbPageLandscape = nullptr;
+    QPushButton *bbMargins = nullptr;
+    QCheckBox *cbGrowToFill = nullptr, *cbAlignBaseline = nullptr, *cbRotateBestFit = nullptr;
+    QToolButton *imAutoLeft = nullptr, *imAutoRight = nullptr;
+    QSpinBox *JvED_Columns = nullptr, *JvED_Rows = nullptr;
+    QDoubleSpinBox *JvedSpacing = nullptr;
+    QComboBox *cbSpacingUnit = nullptr;
+    QCheckBox *CB_Borders = nullptr, *cbShadows = nullptr;
+    QPushButton *bbLabeling = nullptr, *bbBackground = nullptr;
+    QComboBox *cbCellSizes = nullptr;
+    QPushButton *bbCustomSize = nullptr;
+    QRadioButton *rbCellPortrait = nullptr, *rbCellLandscape = nullptr, *rbCellPapersave = nullptr;
+    QCheckBox *cbCutLines = nullptr;
+    QTabWidget *apcOutput = nullptr;
+    QWidget *atsPrinter = nullptr, *atsPDF = nullptr, *atsImage = nullptr;
+    QLabel *laPrinter = nullptr;
+    QPushButton *bbPrinterSetup = nullptr, *bbPrint = nullptr;
+    QLabel *laPDFPageSize = nullptr, *laPDFDPI = nullptr;
+    QPushButton *bbPDFOptions = nullptr, *bbOutputPDF = nullptr;
+    QLabel *laImagePixels = nullptr, *laImageDPI = nullptr;
+    QPushButton *bbImageOptions = nullptr, *bbSaveImage = nullptr;
+    QWidget *paCellSize = nullptr;
+    QLabel *laSizeTitle = nullptr, *laSizeIn = nullptr, *laSizeCm = nullptr, *laDpi = nullptr;
+    QWidget *paRight = nullptr;
+    QToolBar *tbPreset = nullptr, *tbLayout = nullptr;
+    QComboBox *dxBarCombo1 = nullptr;
+    QAction *dxbAddPreset = nullptr, *dxbRemovePreset = nullptr;
+    QAction *dxbOpen = nullptr, *dxbSave = nullptr, *dxBarButton1 = nullptr, *dxbClose = nullptr;
+    QWidget *paPaint = nullptr;
+    QWidget *glaGradient = nullptr;
+    TPreviewBox *PaintBox = nullptr;
+    QWidget *paCommand = nullptr;
+    QWidget *paPageControl = nullptr;
+    QPushButton *bbFirst = nullptr, *bbPrev = nullptr, *bbNext = nullptr, *bbLast = nullptr;
+    QLabel *laPageNumber = nullptr;
+    QStatusBar *StatusBar = nullptr;
+
+    // Texts of the preset combo for the unnamed and the changed preset.
+    QString DEFAULTPRESETDISPLAY;
+    QString MODIFIEDDISPLAY;
+    QString lastpreset;
+
+    // Which output tab is active.
+    TActiveOutput ActiveOutput() const;
+
+    // Refresh depths (public so that dialogs and cell editing can ask).
+    void UpdatePageMetrics();
+    void RebuildLayout();
+    void PaintPreview();
+    void SettingsToControls();
+    void MarkPresetModified();
+    void SaveAsPreset(const QString &name);
+    void FillPageFormats();
+    void FillPhotoSizes();
+    bool BackgroundNeeded();
+    // Refresh after the whole settings changed (preset chosen, project read).
+    void RefreshAfterSettingsChange(bool presetChosen);
+
+public slots:
+    // Page mode and general tab.
+    void rbFullSizeClick();
+    void rbColumnsRowsClick();
+    void rbDimensionClick();
+    void rbPagePortraitClick();
+    void rbPageLandscapeClick();
+    void cbPageFormatsSelect(int index);
+    void bbMarginsClick();
+    void cbGrowToFillClick();
+    void cbAlignBaselineClick();
+    void cbRotateBestFitClick();
+    void imAutoLeftClick();
+    void imAutoRightClick();
+    // Grid tab.
+    void JvED_ColumnsChange();
+    void CB_BordersClick();
+    void cbShadowsClick();
+    void bbLabelingClick();
+    void bbBackgroundClick();
+    // Photo tab.
+    void cbCellSizesSelect(int index);
+    void bbCustomSizeClick();
+    void rbCellPortraitClick();
+    void rbCellLandscapeClick();
+    void rbCellPapersaveClick();
+    void cbCutLinesClick();
+    // Output.
+    void apcOutputChange(int index);
+    void bbPrinterSetupClick();
+    void bbPrintClick();
+    void bbPDFOptionsClick();
+    void bbImageOptionsClick();
+    void bbOutputPDFClick();
+    void bbSaveImageClick();
+    // Preset and layout bars.
+    void dxBarCombo1Change(int index);
+    void dxbAddPresetClick();
+    void dxbRemovePresetClick();
+    void BB_OpenClick();
+    void BB_SaveClick();
+    void dxBarButton1Click();
+    void dxbCloseClick();
+    // Navigation.
+    void bbFirstClick();
+    void bbPrevClick();
+    void bbNextClick();
+    void bbLastClick();
+    // Panels.
+    void paPaintResize();
+    void paLayoutControlResize();
+    // The paint box.
+    void PaintBoxPaint(QPainter &p);
+    void PaintBoxMouseDown(QMouseEvent *e);
+    void PaintBoxMouseMove(QMouseEvent *e);
+    void PaintBoxMouseUp(QMouseEvent *e);
+    void PaintBoxDblClick(QMouseEvent *e);
+    void PaintBoxMouseLeave();
+    void PaintBoxMouseWheel(QWheelEvent *e);
+    void PaintBoxKeyDown(QKeyEvent *e);
+    void PaintBoxContextPopup(QContextMenuEvent *e);
+
+signals:
+    // The current page was drawn completely (every picture arrived).
+    void pageComplete();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void done(int r) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void BuildControls();
+    void ConnectControls();
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void ApplyModeChange(TPageMode mode);
+    void ApplyDimOrientation(int orientation);
+    void TakeGridControls();
+    void UpdateDirectionImages();
+    void UpdatePageNavigation();
+    void UpdateOutputReadouts();
+    void ShowLayoutStatusNow();
+    void SetPrinterLandscape(bool landscape);
+    bool PrinterLandscapeDiffers() const;
+    void CellDecoded(const TPictureRec *rec, const QImage &bitmap, int reduction);
+    void CheckPageComplete();
+    void Message(const QString &title, const QString &text, bool warning);
+    void RunExport(TOutputKind kind);
+    QString ProgramFolder() const;
+
+    TAppState &m_app;
+    TBrowserLink &m_browser;
+    TPrinterCaps *m_printer = nullptr;
+    std::unique_ptr<TLayoutFileDialogs> m_fileDialogs;
+    TPreviewDecoder *m_decoder = nullptr;
+    int CHANGELOCK = 0;
+    bool MarginsExceeded = false;
+    QRect ScreenRectMarginsRemoved;
+    TColor screenBackColor = clWhite;
+    QImage m_pageUnderlay;    // the page before the cells were drawn
+    QSize m_backBitmapFor;    // preview size screenBackBitmap was made for
+    QString m_openDialogFile; // the project opened last
+    bool m_shownOnce = false;
+    bool m_pageCompleteSent = false;
+    QString m_lastImageFilter;
+    QThreadPool m_backgroundPool;
+};
