@@ -1,0 +1,715 @@
+#include "layout/layoutform_cells.h"
+#include "engine/cellrender.h"
+#include "layout/commandpanel.h"
+#include "layout/multiply.h"
+#include "layout/picturelabeling.h"
+#include "layout/settings.h"
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QToolButton>
+#include <QWidget>
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// How far the pointer must move from the last press before the command
+// panel is armed, and before a drag on a picture that cannot be panned
+// explains itself (paint-box pixels).
+constexpr int kArmDistance = 5;
+constexpr int kDragHintDistance = 30;
+
+bool FartherThan(const QPoint &a, const QPoint &b, int d)
+{
+    return std::abs(a.x() - b.x()) > d || std::abs(a.y() - b.y()) > d;
+}
+
+}  // namespace
+
+TCellEditor::TCellEditor(TCellEditHost &host, QObject *parent) : QObject(parent), m_host(host)
+{
+    QWidget *box = m_host.CellPaintBox();
+    QWidget *win = m_host.CellWindow();
+    box->setMouseTracking(true);
+    box->installEventFilter(this);
+    if (QWidget *focus = m_host.CellFocusPanel(); focus && focus != box) {
+        focus->installEventFilter(this);
+        if (focus->focusPolicy() == Qt::NoFocus)
+            focus->setFocusPolicy(Qt::ClickFocus);
+    } else if (box->focusPolicy() == Qt::NoFocus) {
+        box->setFocusPolicy(Qt::ClickFocus);
+    }
+
+    m_hoverOutline = new TCellOutline(false, box);
+    m_hoverOutline->setObjectName(QStringLiteral("hoverOutline"));
+    m_focusOutline = new TCellOutline(true, box);
+    m_focusOutline->setObjectName(QStringLiteral("focusOutline"));
+
+    paCommand = new TCommandPanel(box);
+    tmCommand = new QTimer(this);
+    tmCommand->setObjectName(QStringLiteral("tmCommand"));
+    tmCommand->setInterval(300);
+    tmCommand->setSingleShot(true);
+    connect(tmCommand, &QTimer::timeout, this, &TCellEditor::tmCommandTimer);
+    connect(paCommand->sbMoveBack, &QToolButton::clicked, this, &TCellEditor::sbMoveBackClick);
+    connect(paCommand->sbMoveForth, &QToolButton::clicked, this, &TCellEditor::sbMoveForthClick);
+    connect(paCommand->sbRotateLeft, &QToolButton::clicked, this,
+            &TCellEditor::sbRotateLeftClick);
+    connect(paCommand->sbRotateRight, &QToolButton::clicked, this,
+            &TCellEditor::sbRotateRightClick);
+    connect(paCommand->tbZoomfactor, &QSlider::valueChanged, this,
+            &TCellEditor::tbZoomfactorChange);
+    connect(paCommand->tbZoomfactor, &QSlider::sliderPressed, this,
+            &TCellEditor::tbZoomfactorEnter);
+    connect(paCommand->sbPopup, &QToolButton::clicked, this, &TCellEditor::sbPopupClick);
+
+    PopupMenu1 = new QMenu(win);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    auto item = [this](QAction *&a, const char *name, void (TCellEditor::*slot)()) {
+        a = PopupMenu1->addAction(QString());
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, slot);
+    };
+    item(PictureLabeling1, "PictureLabeling1", &TCellEditor::PictureLabeling1Click);
+    PopupMenu1->setDefaultAction(PictureLabeling1);
+    PopupMenu1->addSeparator();
+    item(Enlarge1, "Enlarge1", &TCellEditor::Enlarge1Click);
+    item(Reduce1, "Reduce1", &TCellEditor::Reduce1Click);
+    PopupMenu1->addSeparator();
+    item(Enlargehorizontal1, "Enlargehorizontal1", &TCellEditor::Enlargehorizontal1Click);
+    item(Enlargevertical1, "Enlargevertical1", &TCellEditor::Enlargevertical1Click);
+    item(Reducehorizontal1, "Reducehorizontal1", &TCellEditor::Reducehorizontal1Click);
+    item(Reducevertical1, "Reducevertical1", &TCellEditor::Reducevertical1Click);
+    PopupMenu1->addSeparator();
+    item(Multiply1, "Multiply1", &TCellEditor::Multiply1Click);
+    item(Insertblankcell1, "Insertblankcell1", &TCellEditor::Insertblankcell1Click);
+    PopupMenu1->addSeparator();
+    item(Remove1, "Remove1", &TCellEditor::Remove1Click);
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &TCellEditor::PopupMenu1Popup);
+
+    // Undo and redo work anywhere in the layout window.
+    acUndo = new QAction(win);
+    acUndo->setObjectName(QStringLiteral("acUndo"));
+    acUndo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    acRedo = new QAction(win);
+    acRedo->setObjectName(QStringLiteral("acRedo"));
+    acRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                          QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    for (QAction *a : {acUndo, acRedo}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        a->setEnabled(false);
+        win->addAction(a);
+    }
+    connect(acUndo, &QAction::triggered, this, &TCellEditor::Undo);
+    connect(acRedo, &QAction::triggered, this, &TCellEditor::Redo);
+    connect(&UndoStack, &QUndoStack::canUndoChanged, acUndo, &QAction::setEnabled);
+    connect(&UndoStack, &QUndoStack::canRedoChanged, acRedo, &QAction::setEnabled);
+
+    // The program's own dialogs, created on first use and kept.
+    askCopies = [this](const QString &fileName) {
+        auto *dlg = m_host.CellWindow()->findChild<TMultiplyForm *>();
+        if (!dlg)
+            dlg = new TMultiplyForm(m_host.CellWindow());
+        return dlg->Execute(fileName, m_host.CellWindow());
+    };
+    editManualLabels = [this](PPictureRec rec) {
+        auto *dlg = m_host.CellWindow()->findChild<TPictureLabelingForm *>();
+        if (!dlg)
+            dlg = new TPictureLabelingForm(m_host.CellWindow());
+        TAppState &app = m_host.CellApp();
+        return dlg->Execute(app.settings, *rec, app.pictures.IndexOf(rec), app.pictures.Count(),
+                            m_host.CellWindow()) == QDialog::Accepted;
+    };
+    editAutoLabels = [this](int tab) {
+        auto *dlg = m_host.CellWindow()->findChild<TSettingsForm *>();
+        if (!dlg)
+            dlg = new TSettingsForm(m_host.CellWindow());
+        if (tab >= 0)
+            dlg->SelectTab(TSettingsForm::TTab(tab));
+        const int r = dlg->Execute(m_host.CellApp().settings, m_host.CellWindow());
+        return r == QDialog::Accepted && dlg->Modified;
+    };
+    showInformation = [this](const QString &text) {
+        QMessageBox::information(m_host.CellWindow(), QString(), text);
+    };
+    RetranslateUi();
+}
+
+TCellEditor::~TCellEditor()
+{
+    // The commands point into the picture list; drop them while it exists.
+    UndoStack.clear();
+}
+
+void TCellEditor::RetranslateUi()
+{
+    PictureLabeling1->setText(tr("Manual labeling"));
+    Enlarge1->setText(tr("Expand cell"));
+    Reduce1->setText(tr("Contract cell"));
+    Enlargehorizontal1->setText(tr("Expand cell horizontally"));
+    Enlargevertical1->setText(tr("Expand cell vertically"));
+    Reducehorizontal1->setText(tr("Contract cell horizontally"));
+    Reducevertical1->setText(tr("Contract cell vertically"));
+    Multiply1->setText(tr("Multiply..."));
+    Insertblankcell1->setText(tr("Insert blank cell"));
+    Remove1->setText(tr("Remove"));
+    acUndo->setText(tr("Undo"));
+    acRedo->setText(tr("Redo"));
+    paCommand->RetranslateUi();
+}
+
+// ---------------------------------------------------------------------------
+// State helpers
+
+PPictureRec TCellEditor::HoveredPicture() const
+{
+    const PScreenCellData c = m_host.CellApp().cellCache.HoveredCell;
+    return c ? c->AssignedPicRec : nullptr;
+}
+
+PPictureRec TCellEditor::MenuPicture() const
+{
+    if (m_menuRec && m_host.CellApp().pictures.IndexOf(m_menuRec) >= 0)
+        return m_menuRec;
+    return HoveredPicture();
+}
+
+PScreenCellData TCellEditor::EntryOf(const TPictureRec *rec) const
+{
+    const TScreenCellList &cache = m_host.CellApp().cellCache;
+    for (int k = 0; k < cache.Count(); ++k) {
+        const PScreenCellData e = cache.Items(k);
+        if (e->AssignedPicRec == rec && e->CellRect.width() > 0 && e->CellRect.height() > 0)
+            return e;
+    }
+    return nullptr;
+}
+
+void TCellEditor::HidePanel()
+{
+    tmCommand->stop();
+    paCommand->hide();
+}
+
+void TCellEditor::OutlineHovered()
+{
+    const PScreenCellData c = m_host.CellApp().cellCache.HoveredCell;
+    if (!c) {
+        m_hoverOutline->hide();
+        return;
+    }
+    m_hoverOutline->ShowAround(m_host.CellFromBitmap(c->CellRect));
+}
+
+void TCellEditor::LeaveCells()
+{
+    m_host.CellApp().cellCache.HoveredCell = nullptr;
+    HidePanel();
+    m_hoverOutline->hide();
+    m_host.DisplayCellSize();
+    m_host.CellPaintBox()->unsetCursor();
+}
+
+void TCellEditor::BeginRepaint()
+{
+    HidePanel();
+    m_host.CellApp().cellCache.HoveredCell = nullptr;
+    m_hoverOutline->hide();
+    m_focusOutline->hide();
+    m_host.CellPaintBox()->unsetCursor();
+}
+
+void TCellEditor::EndRepaint() { ShowFocus(); }
+
+void TCellEditor::ClearHistory()
+{
+    UndoStack.clear();
+    m_panRec = nullptr;
+    m_focusIndex = -1;
+}
+
+void TCellEditor::RedrawHovered(bool reparse)
+{
+    TAppState &app = m_host.CellApp();
+    const PScreenCellData c = app.cellCache.HoveredCell;
+    if (!c)
+        return;
+    const QRect r = RedrawCell(app, c, reparse, m_host.CellPageBitmap(), m_host.CellUnderlay());
+    if (!r.isEmpty())
+        m_host.CellUpdateBox(r);
+    OutlineHovered();
+    m_host.DisplayPictureSize();
+}
+
+void TCellEditor::AfterEdit(TCellRefresh r)
+{
+    if (r == crRebuild)
+        m_host.CellRebuildAndRepaint();
+    else if (r == crRedrawCell)
+        RedrawHovered(false);
+}
+
+// ---------------------------------------------------------------------------
+// Mouse
+
+void TCellEditor::PaintBoxMouseDown(QMouseEvent *e)
+{
+    TAppState &app = m_host.CellApp();
+    const QPoint pos = e->position().toPoint();
+    const QPoint bpos = m_host.CellToBitmap(pos);
+    const bool left = e->button() == Qt::LeftButton;
+    ClickedObject = ClassifyPress(app.metrics, m_host.CellMarginRect(), bpos, left);
+    m_menuRec = nullptr;
+    if (app.pictures.isEmpty())
+        return;
+    if (QWidget *focus = m_host.CellFocusPanel())
+        focus->setFocus(Qt::MouseFocusReason);
+    if (left) {
+        mousepos = pos;
+        m_dragInfoShown = false;
+    }
+    HidePanel();
+    m_hoverOutline->hide();
+    const PScreenCellData c = CellAt(app.cellCache, bpos);
+    if (!c)
+        return;
+    app.cellCache.HoveredCell = c;
+    ClickedObject = poNone;
+    OutlineHovered();
+    // The keyboard focus follows the mouse.
+    m_focusIndex = app.pictures.IndexOf(c->AssignedPicRec);
+    ShowFocus();
+    if (left && c->AssignedPicRec && !c->AssignedPicRec->isBlank()) {
+        m_panRec = c->AssignedPicRec;
+        m_panBefore = TCellEditFields::Of(*m_panRec);
+    }
+    if (e->button() == Qt::RightButton)
+        PopupAt(e->globalPosition().toPoint());
+}
+
+void TCellEditor::PaintBoxMouseMove(QMouseEvent *e)
+{
+    if (m_host.CellPainting() || !m_host.CellWindow()->isActiveWindow())
+        return;
+    TAppState &app = m_host.CellApp();
+    QWidget *box = m_host.CellPaintBox();
+    const QPoint pos = e->position().toPoint();
+    const QPoint bpos = m_host.CellToBitmap(pos);
+    const PScreenCellData hovered = app.cellCache.HoveredCell;
+
+    // Pan.
+    QWidget *focus = m_host.CellFocusPanel();
+    const bool focused = (focus && focus->hasFocus()) || box->hasFocus();
+    if (focused && (e->buttons() & Qt::LeftButton) && hovered && hovered->AssignedPicRec &&
+        !hovered->AssignedPicRec->isBlank()) {
+        const bool pannable = hovered->BitmapMaxHPan > 0 || hovered->BitmapMaxVPan > 0;
+        if (!pannable) {
+            if (!m_dragInfoShown && FartherThan(pos, mousepos, kDragHintDistance)) {
+                m_dragInfoShown = true;
+                showInformation(tr("Arrange pictures with drag and drop in the file browser!"));
+            }
+            return;
+        }
+        if (!hovered->BitmapCache.isNull()) {
+            PPictureRec rec = hovered->AssignedPicRec;
+            const QPoint d = bpos - m_host.CellToBitmap(mousepos);
+            double h = 0, v = 0;
+            if (PanAfterDrag(*rec, *hovered, d.x(), d.y(), h, v)) {
+                rec->panHorizontal = h;
+                rec->panVertical = v;
+                RedrawHovered(false);
+            }
+            mousepos = pos;
+            return;
+        }
+    }
+
+    // Hover.
+    if (!app.pictures.isEmpty()) {
+        if (const PScreenCellData c = CellAt(app.cellCache, bpos)) {
+            if (c != hovered) {
+                app.cellCache.HoveredCell = c;
+                OutlineHovered();
+                HidePanel();
+            }
+            const PPictureRec rec = c->AssignedPicRec;
+            if (rec && !rec->isBlank()) {
+                if (paCommand->isHidden() && !tmCommand->isActive() &&
+                    FartherThan(pos, mousepos, kArmDistance))
+                    tmCommand->start();
+                const bool h = c->BitmapMaxHPan > 0, v = c->BitmapMaxVPan > 0;
+                if (h && v)
+                    box->setCursor(Qt::SizeAllCursor);
+                else if (h)
+                    box->setCursor(Qt::SizeHorCursor);
+                else if (v)
+                    box->setCursor(Qt::SizeVerCursor);
+                else
+                    box->unsetCursor();
+                m_host.DisplayPictureSize();
+            } else {
+                box->unsetCursor();
+            }
+            return;
+        }
+    }
+
+    // Leaving the cells.
+    if (hovered && !app.pictures.isEmpty())
+        LeaveCells();
+}
+
+void TCellEditor::PaintBoxMouseUp(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton)
+        FinishPan();
+}
+
+void TCellEditor::FinishPan()
+{
+    if (!m_panRec)
+        return;
+    PPictureRec rec = m_panRec;
+    m_panRec = nullptr;
+    RecordFieldsChange(m_host.CellApp(), UndoStack, rec, m_panBefore, tr("Pan"));
+}
+
+void TCellEditor::PaintBoxDblClick(QMouseEvent *e)
+{
+    // The second press of a double click counts as a press as well.
+    PaintBoxMouseDown(e);
+    FinishPan();
+    if (e->button() == Qt::LeftButton)
+        PictureLabeling1Click();
+}
+
+void TCellEditor::glaGradientMouseEnter()
+{
+    TAppState &app = m_host.CellApp();
+    if (app.cellCache.HoveredCell && !app.pictures.isEmpty())
+        LeaveCells();
+}
+
+// ---------------------------------------------------------------------------
+// Command panel
+
+void TCellEditor::tmCommandTimer()
+{
+    tmCommand->stop();
+    TAppState &app = m_host.CellApp();
+    const PScreenCellData c = app.cellCache.HoveredCell;
+    if (!c || !c->AssignedPicRec || c->AssignedPicRec->isBlank())
+        return;
+    const int i = app.pictures.IndexOf(c->AssignedPicRec);
+    paCommand->sbMoveBack->setEnabled(i > 0);
+    paCommand->sbMoveForth->setEnabled(i >= 0 && i < app.pictures.Count() - 1);
+    const QRect cell = m_host.CellFromBitmap(c->CellRect);
+    const int top = cell.y() + cell.height() - paCommand->height() - 3;
+    const int left = cell.x() + cell.width() / 2 - paCommand->width() / 2;
+    paCommand->move(left, top);
+    {
+        const QSignalBlocker block(paCommand->tbZoomfactor);
+        paCommand->tbZoomfactor->setValue(ZoomPosition(c->AssignedPicRec->zoomfactor));
+    }
+    paCommand->show();
+    paCommand->raise();
+}
+
+void TCellEditor::sbMoveBackClick()
+{
+    AfterEdit(EditMove(m_host.CellApp(), UndoStack, HoveredPicture(), -1));
+}
+
+void TCellEditor::sbMoveForthClick()
+{
+    AfterEdit(EditMove(m_host.CellApp(), UndoStack, HoveredPicture(), +1));
+}
+
+void TCellEditor::sbRotateLeftClick()
+{
+    AfterEdit(EditRotate(m_host.CellApp(), UndoStack, HoveredPicture(), true));
+}
+
+void TCellEditor::sbRotateRightClick()
+{
+    AfterEdit(EditRotate(m_host.CellApp(), UndoStack, HoveredPicture(), false));
+}
+
+void TCellEditor::tbZoomfactorChange(int position)
+{
+    AfterEdit(EditZoom(m_host.CellApp(), UndoStack, HoveredPicture(), position));
+}
+
+void TCellEditor::tbZoomfactorEnter()
+{
+    if (QWidget *focus = m_host.CellFocusPanel())
+        focus->setFocus(Qt::OtherFocusReason);
+}
+
+void TCellEditor::sbPopupClick() { PopupAt(QCursor::pos()); }
+
+// ---------------------------------------------------------------------------
+// Cell menu
+
+void TCellEditor::PopupAt(const QPoint &globalPos)
+{
+    m_menuRec = HoveredPicture();
+    PopupMenu1Popup();
+    PopupMenu1->popup(globalPos, PictureLabeling1);
+}
+
+void TCellEditor::PopupMenu1Popup()
+{
+    TAppState &app = m_host.CellApp();
+    const PPictureRec rec = MenuPicture();
+    TCellMenuRules r;
+    if (rec && app.pictures.IndexOf(rec) >= 0) {
+        r = CellMenuRules(app.settings, app.state.GridColumns, app.state.GridRows, *rec);
+    } else {
+        r = TCellMenuRules();
+        r.Multiply = r.InsertBlank = r.Remove = false;  // nothing to act on
+    }
+    PictureLabeling1->setEnabled(r.ManualLabeling);
+    Enlarge1->setEnabled(r.Expand);
+    Reduce1->setEnabled(r.Contract);
+    Enlargehorizontal1->setEnabled(r.ExpandHorizontal);
+    Enlargevertical1->setEnabled(r.ExpandVertical);
+    Reducehorizontal1->setEnabled(r.ContractHorizontal);
+    Reducevertical1->setEnabled(r.ContractVertical);
+    Multiply1->setEnabled(r.Multiply);
+    Insertblankcell1->setEnabled(r.InsertBlank);
+    Remove1->setEnabled(r.Remove);
+}
+
+void TCellEditor::Span(TSpanOp op)
+{
+    AfterEdit(EditSpan(m_host.CellApp(), UndoStack, MenuPicture(), op));
+}
+
+void TCellEditor::Enlarge1Click() { Span(spExpand); }
+void TCellEditor::Reduce1Click() { Span(spContract); }
+void TCellEditor::Enlargehorizontal1Click() { Span(spExpandHorizontal); }
+void TCellEditor::Enlargevertical1Click() { Span(spExpandVertical); }
+void TCellEditor::Reducehorizontal1Click() { Span(spContractHorizontal); }
+void TCellEditor::Reducevertical1Click() { Span(spContractVertical); }
+
+void TCellEditor::Multiply1Click()
+{
+    PPictureRec rec = MenuPicture();
+    if (!rec || m_host.CellApp().pictures.IndexOf(rec) < 0)
+        return;
+    const int n = askCopies(QFileInfo(rec->sourcefilepath).fileName());
+    // The dialog ran its own event loop; the page may have been repainted.
+    if (n > 0 && m_host.CellApp().pictures.IndexOf(rec) >= 0)
+        AfterEdit(EditMultiply(m_host.CellApp(), UndoStack, rec, n));
+}
+
+void TCellEditor::Insertblankcell1Click()
+{
+    AfterEdit(EditInsertBlank(m_host.CellApp(), UndoStack, MenuPicture()));
+}
+
+void TCellEditor::Remove1Click()
+{
+    TCellRefresh r = crNone;
+    try {
+        r = EditRemove(m_host.CellApp(), UndoStack, MenuPicture(),
+                       [this](const QString &path, bool marked) {
+                           m_host.CellSetFileMark(path, marked);
+                       });
+    } catch (...) {
+        // A failing browser must not stop the layout from being shown anew.
+    }
+    AfterEdit(r);
+}
+
+void TCellEditor::PictureLabeling1Click()
+{
+    TAppState &app = m_host.CellApp();
+    if (ClickedObject == poMargin) {
+        m_host.OpenMarginsDialog();
+        return;
+    }
+    if (app.settings.PageMode != pmColumnsRows)
+        return;
+    const PPictureRec target = ClickedObject == poNone ? MenuPicture() : nullptr;
+    if (target) {
+        PPictureRec rec = target;
+        if (rec->isBlank())
+            return;
+        const TCellEditFields before = TCellEditFields::Of(*rec);
+        // The dialog runs its own event loop: the page may be repainted
+        // meanwhile, so the record is looked up again afterwards.
+        if (!editManualLabels(rec) || app.pictures.IndexOf(rec) < 0)
+            return;
+        RecordFieldsChange(app, UndoStack, rec, before, tr("Manual labeling"));
+        if (const PScreenCellData c = EntryOf(rec)) {
+            app.cellCache.HoveredCell = c;
+            c->cellparsed = false;
+            RedrawHovered(true);
+        }
+        return;
+    }
+    if (ClickedObject == poLogo || (ClickedObject == poBackground && m_host.CellHasBackground())) {
+        m_host.OpenBackgroundDialog();
+        return;
+    }
+    if (ClickedObject == poHeader || ClickedObject == poFooter)
+        OpenAutoLabels(ClickedObject == poHeader ? TSettingsForm::tabPageHeader
+                                                 : TSettingsForm::tabPageFooter);
+}
+
+void TCellEditor::bbLabelingClick() { OpenAutoLabels(-1); }
+
+void TCellEditor::OpenAutoLabels(int tab)
+{
+    TAppState &app = m_host.CellApp();
+    if (app.settings.PageMode != pmColumnsRows)
+        return;
+    if (!editAutoLabels(tab))
+        return;
+    app.cellCache.ReParseNeeded();
+    m_host.MarkPresetModified();
+    m_host.CellRepaint();
+}
+
+// ---------------------------------------------------------------------------
+// Undo
+
+void TCellEditor::Undo()
+{
+    if (!UndoStack.canUndo())
+        return;
+    FinishPan();
+    UndoStack.undo();
+    m_host.CellRebuildAndRepaint();
+}
+
+void TCellEditor::Redo()
+{
+    if (!UndoStack.canRedo())
+        return;
+    UndoStack.redo();
+    m_host.CellRebuildAndRepaint();
+}
+
+// ---------------------------------------------------------------------------
+// Keyboard
+
+PScreenCellData TCellEditor::FocusedCell() const
+{
+    TAppState &app = m_host.CellApp();
+    if (m_focusIndex < 0 || m_focusIndex >= app.pictures.Count())
+        return nullptr;
+    const PPictureRec rec = app.pictures.Items(m_focusIndex);
+    for (int k = 0; k < app.cellCache.Count(); ++k) {
+        const PScreenCellData e = app.cellCache.Items(k);
+        if (e->AssignedPicRec == rec && e->CellRect.width() > 0 && e->CellRect.height() > 0)
+            return e;
+    }
+    return nullptr;
+}
+
+void TCellEditor::ShowFocus()
+{
+    const PScreenCellData c = FocusedCell();
+    if (!c) {
+        m_focusOutline->hide();
+        return;
+    }
+    m_focusOutline->ShowAround(m_host.CellFromBitmap(c->CellRect).adjusted(1, 1, -1, -1));
+}
+
+bool TCellEditor::PaintBoxKeyDown(QKeyEvent *e)
+{
+    TAppState &app = m_host.CellApp();
+    const int key = e->key();
+    const bool menuKey = key == Qt::Key_Menu || (key == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier);
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up ||
+                       key == Qt::Key_Down;
+    if (!menuKey && !arrow)
+        return false;
+    // The cells of this page in list order.
+    std::vector<std::pair<int, PScreenCellData>> cells;
+    for (int k = 0; k < app.cellCache.Count(); ++k) {
+        const PScreenCellData c = app.cellCache.Items(k);
+        const int i = app.pictures.IndexOf(c->AssignedPicRec);
+        if (i >= 0 && c->CellRect.width() > 0 && c->CellRect.height() > 0)
+            cells.emplace_back(i, c);
+    }
+    if (cells.empty())
+        return false;
+    std::sort(cells.begin(), cells.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    auto pos = std::find_if(cells.begin(), cells.end(),
+                            [&](const auto &p) { return p.first == m_focusIndex; });
+    if (arrow) {
+        if (pos == cells.end()) {
+            pos = cells.begin();
+        } else if (key == Qt::Key_Left || key == Qt::Key_Up) {
+            if (pos != cells.begin())
+                --pos;
+        } else if (pos + 1 != cells.end()) {
+            ++pos;
+        }
+        m_focusIndex = pos->first;
+        ShowFocus();
+        return true;
+    }
+    if (pos == cells.end())
+        return false;
+    // The menu acts on the hovered cell: the focused one becomes it.
+    HidePanel();
+    app.cellCache.HoveredCell = pos->second;
+    ClickedObject = poNone;
+    OutlineHovered();
+    const QRect r = m_host.CellFromBitmap(pos->second->CellRect);
+    PopupAt(m_host.CellPaintBox()->mapToGlobal(r.center()));
+    return true;
+}
+
+bool TCellEditor::eventFilter(QObject *o, QEvent *e)
+{
+    QWidget *box = m_host.CellPaintBox();
+    if (o == box) {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+            PaintBoxMouseDown(static_cast<QMouseEvent *>(e));
+            break;
+        case QEvent::MouseMove:
+            PaintBoxMouseMove(static_cast<QMouseEvent *>(e));
+            break;
+        case QEvent::MouseButtonRelease:
+            PaintBoxMouseUp(static_cast<QMouseEvent *>(e));
+            break;
+        case QEvent::MouseButtonDblClick:
+            PaintBoxDblClick(static_cast<QMouseEvent *>(e));
+            break;
+        case QEvent::Leave:
+            // The cell menu taking the mouse is no leaving.
+            if (!PopupMenu1->isVisible())
+                glaGradientMouseEnter();
+            break;
+        case QEvent::ContextMenu:
+            // A right press has opened the menu already; only the keyboard's
+            // menu request is handled here.
+            if (static_cast<QContextMenuEvent *>(e)->reason() == QContextMenuEvent::Keyboard) {
+                QKeyEvent k(QEvent::KeyPress, Qt::Key_Menu, Qt::NoModifier);
+                PaintBoxKeyDown(&k);
+            }
+            return true;
+        default:
+            break;
+        }
+    }
+    if (e->type() == QEvent::KeyPress && (o == box || o == m_host.CellFocusPanel()))
+        return PaintBoxKeyDown(static_cast<QKeyEvent *>(e));
+    return QObject::eventFilter(o, e);
+}
