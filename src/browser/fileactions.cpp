@@ -1,0 +1,93 @@
+#include "browser/fileactions.h"
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <cmath>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("TMainForm", text);
+}
+
+const char *const kPictureExtensions[] = {
+    ".jpg", ".jpeg", ".jif", ".jpe", ".bmp", ".emf", ".wmf", ".png", ".pcx", ".dcx", ".tif",
+    ".tiff", ".fax", ".g3n", ".g3f", ".gif", ".dib", ".rle", ".tga", ".targa", ".vda", ".icb",
+    ".vst", ".pix", ".jp2", ".j2k", ".jpc", ".j2c", ".dcm", ".psd", ".heif", ".heic"};
+
+}  // namespace
+
+QString FileCountStatus(int files, qint64 bytes, const QLocale &locale)
+{
+    if (files < 1)
+        return tr("No files");
+    QString s = QString::number(files) + QLatin1Char(' ') + (files == 1 ? tr("file") : tr("files"));
+    if (bytes > 0) {
+        // Megabytes with thousands separators and at most one decimal.
+        const double mb = std::round(double(bytes) / 1048576.0 * 10.0) / 10.0;
+        const bool whole = std::fmod(mb, 1.0) == 0.0;
+        s += QStringLiteral(" (") + locale.toString(mb, 'f', whole ? 0 : 1) + QStringLiteral(" MB)  ");
+    }
+    return s;
+}
+
+QString LowerExt(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot).toLower();
+}
+
+bool IsPictureExtension(const QString &ext)
+{
+    const QString e = ext.toLower();
+    for (const char *p : kPictureExtensions)
+        if (e == QLatin1String(p))
+            return true;
+    return false;
+}
+
+bool IsBrowsableExtension(const QString &ext)
+{
+    return IsPictureExtension(ext) || ext.toLower() == QLatin1String(".kvl");
+}
+
+TItemKind ItemKindOf(const QString &path, bool isDir, bool isLink)
+{
+    const QString ext = LowerExt(path);
+    if (isLink && isDir)
+        return TItemKind::Link;
+    if (isDir && ext != QLatin1String(".zip"))
+        return TItemKind::Folder;
+    if (ext == QLatin1String(".kvl"))
+        return TItemKind::Project;
+    if (IsPictureExtension(ext))
+        return TItemKind::Picture;
+    return TItemKind::Other;
+}
+
+TItemAction DoubleClickAction(TItemKind kind, bool doubleClickViewer)
+{
+    switch (kind) {
+    case TItemKind::Folder:
+    case TItemKind::Link:
+        return TItemAction::OpenFolder;
+    case TItemKind::Project:
+        return TItemAction::OpenProject;
+    case TItemKind::Picture:
+        return doubleClickViewer ? TItemAction::Viewer : TItemAction::DefaultProgram;
+    case TItemKind::Other:
+        return TItemAction::DefaultProgram;
+    }
+    return TItemAction::None;
+}
+
+TItemAction EnterAction(TItemKind kind)
+{
+    return kind == TItemKind::Folder || kind == TItemKind::Link ? TItemAction::OpenFolder : TItemAction::Viewer;
+}
+
+TItemAction OpenFailedAction(TItemKind kind)
+{
+    return kind == TItemKind::Picture ? TItemAction::Viewer : TItemAction::None;
+}

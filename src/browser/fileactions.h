@@ -1,0 +1,41 @@
+#pragma once
+// What the file list does with its items, apart from the window: the status
+// text, what a double click or a key does to an item of each kind, the
+// picture extensions, and the context menu of file actions.
+#include <QLocale>
+#include <QString>
+
+class QMenu;
+class QAction;
+class QWidget;
+
+// The status text after a folder was read: "1 file (0.5 MB)  ", "3 files",
+// or "No files" (translated), numbers in `locale`'s format.
+QString FileCountStatus(int files, qint64 bytes, const QLocale &locale = QLocale());
+
+// Item kinds as the list's keys and double clicks tell them apart.
+enum class TItemKind { Folder, Link, Project, Picture, Other };
+// `path` of an item; `isDir` and `isLink` from the file system. A ".zip"
+// archive counts as a file.
+TItemKind ItemKindOf(const QString &path, bool isDir, bool isLink);
+
+enum class TItemAction {
+    None,
+    OpenFolder,      // browse into it
+    OpenProject,     // the project in the layout window
+    Viewer,          // "Viewer"
+    DefaultProgram,  // the desktop's program for the file
+};
+// Double click: folders and links open, projects open in the layout window,
+// pictures go to the viewer when `doubleClickViewer` is on, all else to the
+// desktop's program.
+TItemAction DoubleClickAction(TItemKind kind, bool doubleClickViewer);
+// Enter: a folder (or a link to one) opens, anything else starts the viewer.
+TItemAction EnterAction(TItemKind kind);
+// When the desktop's program could not be started: pictures go to the viewer.
+TItemAction OpenFailedAction(TItemKind kind);
+
+// Lower-case extension with the dot ("" when none).
+QString LowerExt(const QString &path);
+bool IsPictureExtension(const QString &ext);
+bool IsBrowsableExtension(const QString &ext);
