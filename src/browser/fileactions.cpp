@@ -1,4 +1,5 @@
 #include "browser/fileactions.h"
+#include "engine/extensions.h"
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <cmath>
@@ -9,11 +10,6 @@ QString tr(const char *text)
 {
     return QCoreApplication::translate("TMainForm", text);
 }
-
-const char *const kPictureExtensions[] = {
-    ".jpg", ".jpeg", ".jif", ".jpe", ".bmp", ".emf", ".wmf", ".png", ".pcx", ".dcx", ".tif",
-    ".tiff", ".fax", ".g3n", ".g3f", ".gif", ".dib", ".rle", ".tga", ".targa", ".vda", ".icb",
-    ".vst", ".pix", ".jp2", ".j2k", ".jpc", ".j2c", ".dcm", ".psd", ".heif", ".heic"};
 
 }  // namespace
 
@@ -31,37 +27,23 @@ QString FileCountStatus(int files, qint64 bytes, const QLocale &locale)
     return s;
 }
 
-QString LowerExt(const QString &path)
+QString ItemExtension(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : name.mid(dot).toLower();
 }
 
-bool IsPictureExtension(const QString &ext)
-{
-    const QString e = ext.toLower();
-    for (const char *p : kPictureExtensions)
-        if (e == QLatin1String(p))
-            return true;
-    return false;
-}
-
-bool IsBrowsableExtension(const QString &ext)
-{
-    return IsPictureExtension(ext) || ext.toLower() == QLatin1String(".kvl");
-}
-
 TItemKind ItemKindOf(const QString &path, bool isDir, bool isLink)
 {
-    const QString ext = LowerExt(path);
+    const QString ext = ItemExtension(path);
     if (isLink && isDir)
         return TItemKind::Link;
     if (isDir && ext != QLatin1String(".zip"))
         return TItemKind::Folder;
     if (ext == QLatin1String(".kvl"))
         return TItemKind::Project;
-    if (IsPictureExtension(ext))
+    if (IsPictureFile(path))
         return TItemKind::Picture;
     return TItemKind::Other;
 }

@@ -1,13 +1,9 @@
 #pragma once
 // What the file list does with its items, apart from the window: the status
-// text, what a double click or a key does to an item of each kind, the
-// picture extensions, and the context menu of file actions.
+// text and what a double click or a key does to an item of each kind.
 #include <QLocale>
 #include <QString>
 
-class QMenu;
-class QAction;
-class QWidget;
 
 // The status text after a folder was read: "1 file (0.5 MB)  ", "3 files",
 // or "No files" (translated), numbers in `locale`'s format.
@@ -35,7 +31,5 @@ TItemAction EnterAction(TItemKind kind);
 // When the desktop's program could not be started: pictures go to the viewer.
 TItemAction OpenFailedAction(TItemKind kind);
 
-// Lower-case extension with the dot ("" when none).
-QString LowerExt(const QString &path);
-bool IsPictureExtension(const QString &ext);
-bool IsBrowsableExtension(const QString &ext);
+// Lower-case extension of the item's name, with the dot ("" when none).
+QString ItemExtension(const QString &path);
