@@ -35,7 +35,10 @@ double ParseLocaleNumber(const QString &text)
     if (t.isEmpty())
         return std::numeric_limits<double>::quiet_NaN();
     bool ok = false;
-    double v = QLocale().toDouble(t, &ok);
+    // A "," or "." is always a decimal separator here, never a thousands one.
+    QLocale locale;
+    locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    double v = locale.toDouble(t, &ok);
     if (!ok) {
         // Either decimal separator is taken, whatever the user's locale.
         QString c = t;

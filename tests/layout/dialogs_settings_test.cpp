@@ -152,6 +152,7 @@ TEST(DimensionDialog, TypingEnablesOkOnlyForANewValue)
         {"4.00", false, 4.0},  // equal after rounding to hundredths
         {"5", true, 5.0},
         {"3,5", true, 3.5},   // either decimal separator
+        {"1,500", true, 1.5},  // never a thousands separator
         {"", false, 4.0},     // no number: nothing changes
         {"4.0.0", false, 4.0},  // stops being a number: ignored
     };
