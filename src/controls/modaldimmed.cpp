@@ -77,17 +77,37 @@ int ShowModalDimmed(QDialog *dlg, QWidget *owner, bool centre)
     };
     place();
 
-    QPointer<TDimOverlay> overlay;
+    // Whatever ends the dialog (its buttons, its deletion, the owner going
+    // away, an exception leaving the loop) the shade goes and the dialog's
+    // own modality comes back.
+    struct TCleanup {
+        QPointer<QDialog> dlg;
+        QPointer<QWidget> owner;
+        QPointer<TDimOverlay> overlay;
+        Qt::WindowModality modality = Qt::NonModal;
+        ~TCleanup()
+        {
+            delete overlay.data();
+            if (dlg) {
+                dlg->hide();
+                dlg->setWindowModality(modality);
+            }
+            if (owner) {
+                QWidget *w = owner->window();
+                w->raise();
+                w->activateWindow();
+            }
+        }
+    } cleanup{guard, owner, nullptr, dlg->windowModality()};
+
     if (owner) {
-        overlay = new TDimOverlay(owner);
-        overlay->show();
-        overlay->raise();
-        overlay->FadeIn();
+        cleanup.overlay = new TDimOverlay(owner);
+        cleanup.overlay->show();
+        cleanup.overlay->raise();
+        cleanup.overlay->FadeIn();
     }
 
-    const Qt::WindowModality oldModality = dlg->windowModality();
-    const bool wasVisible = dlg->isVisible();
-    if (wasVisible)
+    if (dlg->isVisible())
         dlg->hide();
     dlg->setWindowModality(Qt::ApplicationModal);
     dlg->setResult(QDialog::Rejected);
@@ -102,18 +122,8 @@ int ShowModalDimmed(QDialog *dlg, QWidget *owner, bool centre)
     if (guard && guard->isVisible())
         loop.exec(QEventLoop::DialogExec);
 
-    int result = QDialog::Rejected;
-    if (guard) {
-        result = guard->result() == QDialog::Accepted ? QDialog::Accepted : QDialog::Rejected;
-        QObject::disconnect(guard, nullptr, &loop, nullptr);
-        guard->hide();
-        guard->setWindowModality(oldModality);
-    }
-    delete overlay.data();
-    if (owner) {
-        QWidget *w = owner->window();
-        w->raise();
-        w->activateWindow();
-    }
-    return result;
+    if (!guard)
+        return QDialog::Rejected;
+    QObject::disconnect(guard, nullptr, &loop, nullptr);
+    return guard->result() == QDialog::Accepted ? QDialog::Accepted : QDialog::Rejected;
 }

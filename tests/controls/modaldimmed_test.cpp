@@ -138,3 +138,17 @@ TEST(ShowModalDimmed, ShadeFollowsTheOwnersSize)
     ShowModalDimmed(&dlg, &owner.window);
     EXPECT_EQ(after, QRect(0, 0, 640, 480));
 }
+
+TEST(ShowModalDimmed, OwnerClosedWhileTheDialogRuns)
+{
+    auto *owner = new QWidget;
+    owner->resize(300, 200);
+    owner->show();
+    QDialog dlg;  // not a child of the owner, so it outlives it
+    QTimer::singleShot(20, &dlg, [&] {
+        delete owner;
+        dlg.accept();
+    });
+    EXPECT_EQ(ShowModalDimmed(&dlg, owner), QDialog::Accepted);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
