@@ -5,12 +5,14 @@
 #include "engine/imageops.h"
 #include "engine/pageassign.h"
 #include "engine/tags.h"
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPainter>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 TDecodedPicture DecodeCellRequest(const TCellRequest &req)
 {
@@ -297,6 +299,14 @@ void DrawPage(QPainter &canvas, QRect target, int page, QImage *shadowBackground
                     continue;
                 if (!rec->isBlank() && !preview) {
                     const TDecodedPicture d = src.Get(RequestFor(app, rec, C, paperColor));
+                    // An output must not go out with a picture silently left
+                    // blank because memory ran short.
+                    if (d.outOfMemory)
+                        throw std::runtime_error(
+                            QStringLiteral("not enough memory to decode %1")
+                                .arg(QDir::toNativeSeparators(rec->filename))
+                                .toLocal8Bit()
+                                .toStdString());
                     DrawCell(canvas, C, d.bitmap, shadowBackground, false, nullptr, kind, rec, app);
                 } else if (!rec->isBlank()) {
                     PScreenCellData e = app.cellCache.Find(rec, C);

@@ -1,4 +1,5 @@
 #include "platform/decode_common.h"
+#include "platform/decodebudget.h"
 #include <QFile>
 #include <QTransform>
 #include <climits>
@@ -107,12 +108,18 @@ QImage NewRgb888(int width, int height)
     const qint64 bpl = (qint64(width) * 3 + 3) & ~qint64(3);
     const qint64 bytes = bpl * height;
     constexpr qint64 kHugePage = qint64(2) << 20;
-    if (bytes < 2 * kHugePage || bpl > INT_MAX)
-        return QImage(width, height, QImage::Format_RGB888);
+    if (bytes < 2 * kHugePage || bpl > INT_MAX) {
+        QImage small(width, height, QImage::Format_RGB888);
+        if (small.isNull())
+            NoteAllocationFailure();
+        return small;
+    }
     const size_t rounded = size_t((bytes + kHugePage - 1) / kHugePage * kHugePage);
     void *buffer = std::aligned_alloc(size_t(kHugePage), rounded);
-    if (!buffer)
+    if (!buffer) {
+        NoteAllocationFailure();
         return QImage();
+    }
     ::madvise(buffer, rounded, MADV_HUGEPAGE);
     return QImage(static_cast<uchar *>(buffer), width, height, qsizetype(bpl), QImage::Format_RGB888,
                   [](void *p) { std::free(p); }, buffer);

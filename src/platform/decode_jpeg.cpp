@@ -1,4 +1,5 @@
 #include "platform/decode_jpeg.h"
+#include "platform/decodebudget.h"
 #include "platform/exif.h"
 #include <algorithm>
 #include <csetjmp>
@@ -173,6 +174,16 @@ bool runJpeg(TJpegJob &job)
     job.header.components = cinfo->num_components;
     job.header.precision = cinfo->data_precision;
     job.header.progressive = cinfo->progressive_mode;
+    for (int c = 0; c < cinfo->num_components && cinfo->max_h_samp_factor > 0
+                    && cinfo->max_v_samp_factor > 0; ++c) {
+        const jpeg_component_info &ci = cinfo->comp_info[c];
+        const qint64 blocksW = (qint64(cinfo->image_width) * ci.h_samp_factor + 8 * cinfo->max_h_samp_factor - 1)
+                               / (8 * cinfo->max_h_samp_factor);
+        const qint64 blocksH = (qint64(cinfo->image_height) * ci.v_samp_factor + 8 * cinfo->max_v_samp_factor - 1)
+                               / (8 * cinfo->max_v_samp_factor);
+        // Rounded up to whole MCUs, 64 coefficients of two bytes a block.
+        job.header.coefficientBytes += (blocksW + ci.h_samp_factor) * (blocksH + ci.v_samp_factor) * 128;
+    }
     job.header.ok = job.header.width > 0 && job.header.height > 0;
     if (!job.image || !job.header.ok) {
         jpeg_destroy_decompress(cinfo);
@@ -369,3 +380,21 @@ bool DropAcScans(const QByteArray &in, QByteArray &out)
 }
 
 }  // namespace decode
+
+// libjpeg takes its large buffers (the whole-picture coefficient arrays of
+// progressive files, row buffers) through these two functions. Defining them
+// here replaces the library's plain malloc/free with the decode budget's
+// buffer cache, so that the next picture reuses memory that is already
+// mapped instead of faulting in fresh zeroed pages. libjpeg clears whatever
+// it needs cleared itself, so a reused buffer cannot change the result.
+extern "C" {
+void *jpeg_get_large(j_common_ptr, size_t sizeofobject)
+{
+    return TDecodeBudget::Shared().GetBuffer(sizeofobject);
+}
+
+void jpeg_free_large(j_common_ptr, void *object, size_t sizeofobject)
+{
+    TDecodeBudget::Shared().PutBuffer(object, sizeofobject);
+}
+}

@@ -12,6 +12,9 @@ struct TJpegHeader {
     int components = 0;
     int precision = 0;
     bool progressive = false;
+    // Memory of the whole-picture coefficient arrays libjpeg keeps for a
+    // progressive file (every component, whole blocks).
+    qint64 coefficientBytes = 0;
 };
 
 // Reads the markers up to the first scan; decodes no pixels.

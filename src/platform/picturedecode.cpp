@@ -1,5 +1,6 @@
 #include "platform/picturedecode.h"
 #include "platform/decode_common.h"
+#include "platform/decodebudget.h"
 #include "platform/decode_detect.h"
 #include "platform/decode_dicom.h"
 #include "platform/decode_heif.h"
@@ -40,6 +41,87 @@ TPictureParams params(bool ok, int w, int h, int bps, int spp)
     p.bitsPerSample = bps;
     p.samplesPerPixel = spp;
     return p;
+}
+
+constexpr qint64 kMiB = qint64(1) << 20;
+
+// Reservation for a picture whose decoder refuses it or whose size is not
+// known before decoding: its headers and a few working buffers.
+constexpr qint64 kSmallDecodeBytes = 4 * kMiB;
+
+qint64 pixelsOf(qint64 w, qint64 h)
+{
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+// Peak memory of decoding a picture of w x h through a reader that gives a
+// full-size native bitmap, then the 24-bit copy. Pictures beyond the
+// per-picture limit are refused by the reader before it allocates.
+qint64 fullDecodeBytes(qint64 w, qint64 h, int bitsPerSample, int samplesPerPixel)
+{
+    const int native = bitsPerSample > 8 ? 8 : (samplesPerPixel <= 1 && bitsPerSample <= 8 ? 1 : 4);
+    const qint64 bytes = pixelsOf(w, h) * (native + 3);
+    return bytes > kMaxWorkingBytes ? kSmallDecodeBytes : bytes + kSmallDecodeBytes;
+}
+
+// The estimated peak memory of decoding the detected picture with these
+// hints: what the decode reserves from the budget before it starts.
+qint64 EstimateDecodeBytes(const TPictureFile &file, const TDetected &d, int hintW, int hintH)
+{
+    switch (d.kind) {
+    case TPictureKind::Jpeg: {
+        const TJpegHeader h = ReadJpegHeader(file);
+        if (!h.ok || pixelsOf(h.width, h.height) > kMaxSourcePixels)
+            return kSmallDecodeBytes;
+        int f = ChooseReduction(h.width, h.height, hintW, hintH);
+        auto out = [&](int k) { return qint64(ReducedSide(h.width, k)) * ReducedSide(h.height, k) * 3; };
+        while (f < 8 && out(f) > kMaxWorkingBytes / 2)
+            f *= 2;
+        // The bitmap and its upright copy, the whole-picture coefficients of
+        // a progressive file, and the file itself when its AC scans are
+        // filtered out.
+        qint64 bytes = 2 * out(f) + kSmallDecodeBytes;
+        if (h.progressive)
+            bytes += h.coefficientBytes + (f == 8 ? file.size() + file.size() / 4 : 0);
+        return bytes;
+    }
+    case TPictureKind::Jp2:
+    case TPictureKind::J2k: {
+        const TJp2Header h = ReadJp2Header(file, d.kind == TPictureKind::J2k);
+        if (!h.ok)
+            return kSmallDecodeBytes;
+        const int f = ChooseReduction(h.width, h.height, hintW, hintH);
+        const qint64 px = pixelsOf(ReducedSide(h.width, f), ReducedSide(h.height, f));
+        // OpenJPEG keeps 32 bits a sample of every component.
+        return qMin(px * (4 * qMax(1, h.components) + 6), kMaxWorkingBytes) + 4 * kSmallDecodeBytes;
+    }
+    case TPictureKind::Heif: {
+        const THeifHeader h = ReadHeifHeader(file);
+        return h.ok ? qMin(pixelsOf(h.width, h.height) * 10, kMaxWorkingBytes) + 4 * kSmallDecodeBytes
+                    : kSmallDecodeBytes;
+    }
+    case TPictureKind::Dicom: {
+        const TDicomPicture h = ReadDicom(file, false);
+        if (h.understood)
+            return fullDecodeBytes(h.width, h.height, h.bitsStored, h.samplesPerPixel);
+        return qint64(128) * kMiB;
+    }
+    case TPictureKind::Psd:
+    case TPictureKind::Pcx:
+    case TPictureKind::Dcx: {
+        // Through ImageMagick, which keeps 16 bits a channel.
+        const TSimpleHeader h = ReadSimpleHeader(file, d);
+        return h.ok ? qMin(pixelsOf(h.width, h.height) * 11, kMaxWorkingBytes) + kSmallDecodeBytes
+                    : kSmallDecodeBytes;
+    }
+    default:
+        break;
+    }
+    if (magickCoderFor(d.kind))  // metafiles, faxes: sizes not known up front
+        return qint64(128) * kMiB;
+    const TSimpleHeader h = ReadSimpleHeader(file, d);
+    return h.ok ? fullDecodeBytes(h.width, h.height, h.bitsPerSample, h.samplesPerPixel)
+                : kSmallDecodeBytes;
 }
 
 }  // namespace
@@ -101,14 +183,12 @@ TPictureParams ReadPictureParams(const QString &path)
     return params(h.ok, h.width, h.height, h.bitsPerSample, h.samplesPerPixel);
 }
 
-TDecodedPicture LoadPictureBitmap(const QString &path, int widthHint, int heightHint, TColor paperColor)
+namespace {
+
+TDecodedPicture decodeDetected(const TPictureFile &file, const TDetected &d, const QString &path,
+                               int widthHint, int heightHint, TColor paperColor)
 {
-    ++decodeCount;
     TDecodedPicture result;
-    TPictureFile file;
-    if (!file.open(path))
-        return result;
-    const TDetected d = DetectPicture(file);
     switch (d.kind) {
     case TPictureKind::Jpeg: {
         TJpegPicture j = DecodeJpeg(file, widthHint, heightHint);
@@ -157,5 +237,34 @@ TDecodedPicture LoadPictureBitmap(const QString &path, int widthHint, int height
     // run-length ones go to ImageMagick.
     if (result.bitmap.isNull() && d.kind == TPictureKind::Tga)
         result.bitmap = DecodeWithMagick(file, "TGA", widthHint, heightHint, paperColor);
+    return result;
+}
+
+}  // namespace
+
+TDecodedPicture LoadPictureBitmap(const QString &path, int widthHint, int heightHint, TColor paperColor)
+{
+    ++decodeCount;
+    TDecodedPicture result;
+    TPictureFile file;
+    if (!file.open(path))
+        return result;
+    const TDetected d = DetectPicture(file);
+    if (d.kind == TPictureKind::Unknown || d.kind == TPictureKind::Emf || d.kind == TPictureKind::CameraRaw)
+        return result;
+    const qint64 estimate = EstimateDecodeBytes(file, d, widthHint, heightHint);
+    bool memoryShort = false;
+    RunBudgeted(TDecodeBudget::Shared(), estimate, [&](const TDecodeBudget::TReservation &) {
+        TakeAllocationFailure();
+        result = decodeDetected(file, d, path, widthHint, heightHint, paperColor);
+        if (!result.bitmap.isNull())
+            return TBudgetedOutcome::Done;
+        // A damaged file fails with memory to spare; a picture that found
+        // none fails with a note from its allocator, or leaves too little
+        // address space to have run at all.
+        memoryShort = TakeAllocationFailure() || !AddressSpaceAvailable(estimate);
+        return memoryShort ? TBudgetedOutcome::OutOfMemory : TBudgetedOutcome::Done;
+    });
+    result.outOfMemory = result.bitmap.isNull() && memoryShort;
     return result;
 }

@@ -20,12 +20,20 @@ TPictureParams ReadPictureParams(const QString &path);
 struct TDecodedPicture {
     QImage bitmap;      // QImage::Format_RGB888-compatible upright picture; null on failure
     int reduction = 1;  // JPEG DCT (or JPEG 2000 resolution) reduction used: 1, 2, 4 or 8
+    // The bitmap is null because the memory to decode it could not be had,
+    // even with no other decode running: an error to report, not a
+    // picture to leave out.
+    bool outOfMemory = false;
 };
 
 // Decodes `path` into an upright bitmap, at least widthHint x heightHint where
 // the format can decode at a reduced size (JPEG, JPEG 2000), orientation
 // applied and alpha flattened onto `paperColor`. Camera raw files and
 // anything unreadable give a null bitmap. Only regular files are opened.
+// Every decode holds a reservation of its estimated peak memory from the
+// shared decode budget (platform/decodebudget.h) while it runs; one that
+// fails for lack of memory is tried once more alone before it is given up
+// with `outOfMemory` set.
 TDecodedPicture LoadPictureBitmap(const QString &path, int widthHint, int heightHint,
                                   TColor paperColor);
 

@@ -1,0 +1,136 @@
+#pragma once
+// One memory budget for every picture decode in the process.
+//
+// A decode first reserves its estimated peak (decoded pixels, the decoder's
+// own buffers, copies made while turning the picture upright) and waits while
+// the budget is spent, so that decoding on every core cannot multiply the
+// memory of a few huge pictures. A reservation larger than the whole budget
+// is granted once no other decode holds one, so every picture still gets its
+// turn. Export, preview and thumbnail work all decode through this.
+//
+// The budget also owns a small cache of large decoder buffers (the JPEG
+// decoder's whole-picture coefficient arrays): first-touching fresh memory
+// for each picture costs more than decoding it, so freed buffers are kept for
+// the next picture. Cached buffers count against the budget: they are given
+// back to the system before a reservation would have to wait for them.
+#include <QtGlobal>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+class TDecodeBudget {
+public:
+    // A held reservation; releases its bytes when destroyed.
+    class TReservation {
+    public:
+        TReservation() = default;
+        TReservation(TReservation &&other) noexcept;
+        TReservation &operator=(TReservation &&other) noexcept;
+        TReservation(const TReservation &) = delete;
+        TReservation &operator=(const TReservation &) = delete;
+        ~TReservation() { Release(); }
+
+        qint64 Bytes() const { return m_bytes; }
+        // Whether this reservation was granted with no other decode running.
+        bool Alone() const { return m_alone; }
+        void Release();
+
+    private:
+        friend class TDecodeBudget;
+        TDecodeBudget *m_budget = nullptr;
+        qint64 m_bytes = 0;
+        bool m_alone = false;
+    };
+
+    explicit TDecodeBudget(qint64 totalBytes);
+    ~TDecodeBudget();
+    TDecodeBudget(const TDecodeBudget &) = delete;
+    TDecodeBudget &operator=(const TDecodeBudget &) = delete;
+
+    // The process-wide budget every decode uses, sized by DefaultTotal.
+    static TDecodeBudget &Shared();
+    // A quarter of the physical memory, at most 3 GiB and at least 256 MiB,
+    // and no more than a quarter of an address-space limit when one is set.
+    static qint64 DefaultTotal();
+
+    qint64 Total() const;
+    // Changes the size; waiting decodes are re-examined. For tests and for
+    // a future setting.
+    void SetTotal(qint64 totalBytes);
+
+    // Waits until `bytes` fit beside the other reservations (or, for more
+    // than the whole budget, until no other reservation is held).
+    TReservation Reserve(qint64 bytes);
+    // Waits until no other reservation is held and takes the whole budget:
+    // the retry of a picture that failed for lack of memory.
+    TReservation ReserveAlone();
+
+    // Bytes reserved now and the most ever reserved at once.
+    qint64 Reserved() const;
+    qint64 PeakReserved() const;
+    void ResetPeak();
+
+    // Large decoder buffers. Get returns memory of at least `bytes` (a
+    // cached block when one fits, else fresh memory backed by huge pages
+    // where possible), or null. Put takes it back: kept for reuse while the
+    // cache and the budget have room, else returned to the system.
+    // `bytes` must be the size given to Get.
+    void *GetBuffer(std::size_t bytes);
+    void PutBuffer(void *block, std::size_t bytes);
+    // Bytes held in idle cached buffers.
+    qint64 IdleBytes() const;
+    // Returns every idle buffer and the allocator's free memory to the
+    // system; called when a job ends.
+    void ReleaseIdle();
+
+    // Buffers below this size are left to the ordinary allocator.
+    static constexpr std::size_t kMinCachedBuffer = std::size_t(1) << 20;
+
+private:
+    struct TBlock {
+        void *base;
+        std::size_t capacity;
+    };
+    void ReleaseBytes(qint64 bytes, bool alone);
+    // Frees idle blocks until reservations plus idle blocks fit `limit`.
+    void TrimIdleLocked(qint64 limit, std::vector<TBlock> &toFree);
+    qint64 IdleCapLocked() const;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    qint64 m_total;
+    qint64 m_reserved = 0;
+    qint64 m_peak = 0;
+    int m_holders = 0;
+    bool m_aloneHeld = false;
+    quint64 m_nextTicket = 0;  // requests are granted in arrival order
+    quint64 m_serving = 0;
+    std::vector<TBlock> m_idle;
+    qint64 m_idleBytes = 0;
+};
+
+// How a budgeted decode ended.
+enum class TBudgetedOutcome {
+    Done,         // decoded (or failed for reasons memory cannot mend)
+    OutOfMemory,  // could not get the memory it needed
+};
+
+// Runs `decode` under a reservation of `estimate` bytes from `budget`. When
+// it reports OutOfMemory, it is run once more alone (the whole budget held);
+// the outcome of that second run is returned. `decode` receives the
+// reservation it runs under.
+TBudgetedOutcome RunBudgeted(TDecodeBudget &budget, qint64 estimate,
+                             const std::function<TBudgetedOutcome(const TDecodeBudget::TReservation &)> &decode);
+
+// A decoder that could not get memory notes it here; the budgeted decode
+// on the same thread takes the note to tell lack of memory from a damaged
+// file.
+void NoteAllocationFailure();
+bool TakeAllocationFailure();
+
+// Whether `bytes` of address space can be had right now (mapped and
+// unmapped again without being touched). Tells a decoder failure caused by
+// an address-space or memory limit from a damaged file.
+bool AddressSpaceAvailable(qint64 bytes);

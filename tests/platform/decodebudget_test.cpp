@@ -1,0 +1,310 @@
+// The decode memory budget: concurrent decodes stay inside it, a picture
+// that runs out of memory is retried alone, and the decoder's reused buffers
+// change no pixel.
+#include "platform/decode_common.h"
+#include "platform/decode_jpeg.h"
+#include "platform/decodebudget.h"
+#include "platform/picturedecode.h"
+#include <QImage>
+#include <QFile>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Stands in for a decoder: reports what it holds while it "decodes", and
+// fails for lack of memory when its true need is more than it was granted
+// beside the others.
+class TReportingDecoder {
+public:
+    explicit TReportingDecoder(qint64 total) : m_total(total) {}
+
+    TBudgetedOutcome Decode(const TDecodeBudget::TReservation &r, qint64 trueNeed)
+    {
+        const qint64 now = m_held.fetch_add(r.Bytes()) + r.Bytes();
+        qint64 seen = m_maxHeld.load();
+        while (now > seen && !m_maxHeld.compare_exchange_weak(seen, now)) {
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        const bool fits = trueNeed <= r.Bytes() || (r.Alone() && trueNeed <= m_total);
+        {
+            std::lock_guard<std::mutex> lock(m_logMutex);
+            m_log.push_back({r.Bytes(), r.Alone(), m_held.load()});
+        }
+        m_held.fetch_sub(r.Bytes());
+        return fits ? TBudgetedOutcome::Done : TBudgetedOutcome::OutOfMemory;
+    }
+
+    struct TCall {
+        qint64 granted;
+        bool alone;
+        qint64 heldByAll;  // every decoder's reservations at that moment
+    };
+    qint64 MaxHeld() const { return m_maxHeld.load(); }
+    std::vector<TCall> Log() const
+    {
+        std::lock_guard<std::mutex> lock(m_logMutex);
+        return m_log;
+    }
+
+private:
+    qint64 m_total;
+    std::atomic<qint64> m_held{0};
+    std::atomic<qint64> m_maxHeld{0};
+    mutable std::mutex m_logMutex;
+    std::vector<TCall> m_log;
+};
+
+TEST(DecodeBudget, ConcurrentReservationsNeverExceedTheBudget)
+{
+    constexpr qint64 kTotal = 1000;
+    TDecodeBudget budget(kTotal);
+    TReportingDecoder decoder(kTotal);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            std::mt19937 rng{unsigned(t)};
+            std::uniform_int_distribution<int> size(1, 600);
+            for (int i = 0; i < 40; ++i) {
+                const qint64 estimate = size(rng);
+                RunBudgeted(budget, estimate, [&](const TDecodeBudget::TReservation &r) {
+                    return decoder.Decode(r, estimate);
+                });
+            }
+        });
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_LE(decoder.MaxHeld(), kTotal);
+    EXPECT_LE(budget.PeakReserved(), kTotal);
+    EXPECT_EQ(budget.Reserved(), 0);
+    // More than one decode ran at a time, or the budget would be pointless.
+    EXPECT_GT(decoder.MaxHeld(), 600);
+}
+
+TEST(DecodeBudget, PictureThatRunsShortIsRetriedAloneThenGivenUp)
+{
+    struct TRow {
+        const char *name;
+        qint64 estimate;
+        qint64 trueNeed;
+        TBudgetedOutcome outcome;
+        int calls;  // how often the picture was decoded
+    };
+    constexpr qint64 kTotal = 1000;
+    const TRow rows[] = {
+        {"estimate right", 300, 300, TBudgetedOutcome::Done, 1},
+        {"estimate short, fits alone", 100, 900, TBudgetedOutcome::Done, 2},
+        {"too large even alone", 100, 5000, TBudgetedOutcome::OutOfMemory, 2},
+        // An estimate beyond the whole budget runs alone at once; trying it
+        // again alone could not help.
+        {"estimate beyond budget", 5000, 6000, TBudgetedOutcome::OutOfMemory, 1},
+    };
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.name);
+        TDecodeBudget budget(kTotal);
+        TReportingDecoder decoder(kTotal);
+        // Other pictures keep decoding beside the one under test.
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> others;
+        for (int t = 0; t < 3; ++t)
+            others.emplace_back([&] {
+                while (!stop.load())
+                    RunBudgeted(budget, 200, [&](const TDecodeBudget::TReservation &r) {
+                        return decoder.Decode(r, 200);
+                    });
+            });
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        int calls = 0;
+        std::vector<TReportingDecoder::TCall> mine;
+        const TBudgetedOutcome outcome =
+            RunBudgeted(budget, row.estimate, [&](const TDecodeBudget::TReservation &r) {
+                ++calls;
+                mine.push_back({r.Bytes(), r.Alone(), budget.Reserved()});
+                return decoder.Decode(r, row.trueNeed);
+            });
+        stop = true;
+        for (std::thread &t : others)
+            t.join();
+        EXPECT_EQ(outcome, row.outcome);
+        ASSERT_EQ(calls, row.calls);
+        if (calls == 2) {
+            EXPECT_TRUE(mine[1].alone);
+            EXPECT_EQ(mine[1].granted, kTotal);
+            EXPECT_EQ(mine[1].heldByAll, kTotal) << "another decode ran beside the retry";
+        }
+        if (row.estimate > kTotal) {
+            EXPECT_TRUE(mine[0].alone);
+            EXPECT_EQ(mine[0].heldByAll, row.estimate);
+        }
+        EXPECT_EQ(budget.Reserved(), 0);
+    }
+}
+
+TEST(DecodeBudget, CachedBuffersAreReusedBoundedAndYieldToReservations)
+{
+    constexpr qint64 kMiB = qint64(1) << 20;
+    TDecodeBudget budget(64 * kMiB);  // caches at most a quarter: 16 MiB
+    const std::size_t big = std::size_t(6 * kMiB);
+
+    void *a = budget.GetBuffer(big);
+    ASSERT_NE(a, nullptr);
+    static_cast<char *>(a)[big - 1] = 1;  // usable to its last byte
+    budget.PutBuffer(a, big);
+    EXPECT_GT(budget.IdleBytes(), 0);
+    void *again = budget.GetBuffer(big - 1000);
+    EXPECT_EQ(again, a) << "a fitting idle buffer is handed out again";
+    EXPECT_EQ(budget.IdleBytes(), 0);
+    budget.PutBuffer(again, big - 1000);
+
+    // A much smaller request does not take a block twice its size.
+    void *small = budget.GetBuffer(std::size_t(kMiB));
+    EXPECT_NE(small, a);
+    budget.PutBuffer(small, std::size_t(kMiB));
+
+    // The cache never holds more than its share.
+    std::vector<void *> blocks;
+    for (int i = 0; i < 5; ++i)
+        blocks.push_back(budget.GetBuffer(big));
+    for (void *b : blocks)
+        budget.PutBuffer(b, big);
+    EXPECT_LE(budget.IdleBytes(), 16 * kMiB);
+    EXPECT_GT(budget.IdleBytes(), 0);
+
+    // A reservation that needs the room gets it from the cache.
+    {
+        const TDecodeBudget::TReservation r = budget.Reserve(60 * kMiB);
+        EXPECT_LE(r.Bytes() + budget.IdleBytes(), 64 * kMiB);
+    }
+    budget.ReleaseIdle();
+    EXPECT_EQ(budget.IdleBytes(), 0);
+
+    // Below the threshold the ordinary allocator serves.
+    void *tiny = budget.GetBuffer(100);
+    ASSERT_NE(tiny, nullptr);
+    budget.PutBuffer(tiny, 100);
+    EXPECT_EQ(budget.IdleBytes(), 0);
+}
+
+QImage noise(int w, int h, quint32 seed)
+{
+    QImage img(w, h, QImage::Format_RGB888);
+    for (int y = 0; y < h; ++y) {
+        uchar *p = img.scanLine(y);
+        for (int x = 0; x < w * 3; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            p[x] = uchar(((x / 3 + y) & 0xC0) + (seed >> 27));
+        }
+    }
+    return img;
+}
+
+TEST(DecodeBudget, ReusedDecoderBuffersGiveTheSameBitmaps)
+{
+    // Progressive and baseline files of different sizes decoded one after
+    // another reuse each other's coefficient buffers; each must come out as
+    // when decoded with every buffer fresh.
+    QTemporaryDir dir;
+    struct TFile {
+        QString path;
+        int hint;
+    };
+    std::vector<TFile> files;
+    const QSize sizes[] = {{1200, 900}, {1600, 1000}, {700, 1300}, {1500, 1500}};
+    for (int i = 0; i < 8; ++i) {
+        const QString path = dir.filePath(QStringLiteral("p%1.jpg").arg(i));
+        QImageWriter w(path, "jpg");
+        w.setProgressiveScanWrite(i % 3 != 2);
+        w.setQuality(90);
+        const QSize s = sizes[i % 4];
+        ASSERT_TRUE(w.write(noise(s.width(), s.height(), quint32(i + 1))));
+        files.push_back({path, i % 2 ? 0 : 300});
+    }
+    TDecodeBudget &shared = TDecodeBudget::Shared();
+    std::vector<QImage> fresh;
+    for (const TFile &f : files) {
+        shared.ReleaseIdle();
+        fresh.push_back(LoadPictureBitmap(f.path, f.hint, f.hint, clWhite).bitmap);
+        ASSERT_FALSE(fresh.back().isNull());
+    }
+    shared.ReleaseIdle();
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < files.size(); ++i) {
+            const QImage reused = LoadPictureBitmap(files[i].path, files[i].hint, files[i].hint, clWhite).bitmap;
+            EXPECT_TRUE(reused == fresh[i]) << "file " << i << ", round " << round;
+        }
+    EXPECT_GT(shared.IdleBytes(), 0) << "the decoder's large buffers did not go through the cache";
+    shared.ReleaseIdle();
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+TEST(DecodeBudget, PictureBeyondAnAddressSpaceLimitIsReportedNotDropped)
+{
+    // In a child with little address space left, a large picture cannot be
+    // decoded even alone: it must come back as out of memory, while a small
+    // one still decodes.
+    QTemporaryDir dir;
+    const QString big = dir.filePath("big.png");
+    const QString small = dir.filePath("small.png");
+    ASSERT_TRUE(noise(6000, 5000, 3).save(big, "png", 100));
+    ASSERT_TRUE(noise(64, 48, 4).save(small, "png"));
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        long vmPages = 0;
+        if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld", &vmPages) != 1)
+                vmPages = 0;
+            std::fclose(f);
+        }
+        const rlim_t limit = rlim_t(vmPages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(48) << 20);
+        const rlimit lim{limit, limit};
+        if (vmPages == 0 || ::setrlimit(RLIMIT_AS, &lim) != 0)
+            ::_exit(10);
+        const TDecodedPicture b = LoadPictureBitmap(big, 0, 0, clWhite);
+        if (!b.bitmap.isNull())
+            ::_exit(11);
+        if (!b.outOfMemory)
+            ::_exit(12);
+        const TDecodedPicture s = LoadPictureBitmap(small, 0, 0, clWhite);
+        ::_exit(s.bitmap.isNull() || s.outOfMemory ? 13 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no limit set, 11: decoded, 12: not marked out of memory, "
+                                         "13: the small picture failed";
+}
+#endif
+
+TEST(DecodeBudget, DamagedPictureIsNotMistakenForLackOfMemory)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cut.png");
+    QByteArray bytes;
+    {
+        ASSERT_TRUE(noise(300, 200, 5).save(path, "png"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        bytes = f.read(200);  // header and the start of the data only
+    }
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    const TDecodedPicture d = LoadPictureBitmap(path, 0, 0, clWhite);
+    EXPECT_FALSE(d.outOfMemory);
+    EXPECT_EQ(TDecodeBudget::Shared().Reserved(), 0);
+}
+
+}  // namespace
