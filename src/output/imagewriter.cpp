@@ -5,6 +5,10 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QThread>
+#include <zlib.h>
+#include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -226,6 +230,191 @@ bool EncodeJpeg2000(const QImage &page, bool codestream, QByteArray &out, QStrin
     return true;
 }
 
+// ---------------------------------------------------------------------------
+// PNG in strips
+//
+// Rows are cut into strips that are filtered and deflated on their own
+// cores. Every strip but the last ends with a sync flush, which closes its
+// deflate blocks on a byte boundary, so the strips concatenate into one
+// deflate stream; the Adler-32 of the whole is combined from the strips'.
+
+void PutBe32(QByteArray &out, quint32 v)
+{
+    const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    out.append(b, 4);
+}
+
+void PutChunk(QByteArray &out, const char *type, const char *data, qsizetype len)
+{
+    PutBe32(out, quint32(len));
+    const qsizetype start = out.size();
+    out.append(type, 4);
+    out.append(data, len);
+    const uLong crc = crc32(0L, reinterpret_cast<const Bytef *>(out.constData() + start), uInt(len + 4));
+    PutBe32(out, quint32(crc));
+}
+
+// One page row as PNG samples: RGB, or grey for greyscale pages.
+void RowSamples(const QImage &page, int y, bool grey, uchar *out)
+{
+    const uchar *src = page.constScanLine(y);
+    const int w = page.width();
+    if (grey || page.format() == QImage::Format_RGB888) {
+        std::memcpy(out, src, size_t(w) * (grey ? 1 : 3));
+        return;
+    }
+    const QRgb *px = reinterpret_cast<const QRgb *>(src);
+    for (int x = 0; x < w; ++x, out += 3) {
+        out[0] = uchar(qRed(px[x]));
+        out[1] = uchar(qGreen(px[x]));
+        out[2] = uchar(qBlue(px[x]));
+    }
+}
+
+inline uchar Paeth(int a, int b, int c)
+{
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return uchar(pa <= pb && pa <= pc ? a : (pb <= pc ? b : c));
+}
+
+struct TStrip {
+    int firstRow = 0;
+    int rows = 0;
+    QByteArray deflated;
+    uLong adler = 1;
+    uLong rawBytes = 0;
+    bool ok = false;
+};
+
+void EncodeStrip(const QImage &page, bool grey, bool last, int level, TStrip &strip)
+{
+    const int bpp = grey ? 1 : 3;
+    const size_t rowBytes = size_t(page.width()) * bpp;
+    std::vector<uchar> prev(rowBytes, 0), cur(rowBytes), filtered(rowBytes + 1);
+    if (strip.firstRow > 0)
+        RowSamples(page, strip.firstRow - 1, grey, prev.data());
+    z_stream z{};
+    if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return;
+    strip.deflated.resize(qsizetype(deflateBound(&z, uLong((rowBytes + 1) * size_t(strip.rows)))) + 64);
+    z.next_out = reinterpret_cast<Bytef *>(strip.deflated.data());
+    z.avail_out = uInt(strip.deflated.size());
+    bool ok = true;
+    for (int r = 0; r < strip.rows && ok; ++r) {
+        RowSamples(page, strip.firstRow + r, grey, cur.data());
+        filtered[0] = 4;  // Paeth
+        uchar *f = filtered.data() + 1;
+        for (int i = 0; i < bpp; ++i)
+            f[i] = uchar(cur[i] - Paeth(0, prev[i], 0));
+        for (size_t i = size_t(bpp); i < rowBytes; ++i)
+            f[i] = uchar(cur[i] - Paeth(cur[i - bpp], prev[i], prev[i - bpp]));
+        strip.adler = adler32(strip.adler, filtered.data(), uInt(rowBytes + 1));
+        strip.rawBytes += uLong(rowBytes + 1);
+        z.next_in = filtered.data();
+        z.avail_in = uInt(rowBytes + 1);
+        const bool end = r + 1 == strip.rows;
+        const int flush = end ? (last ? Z_FINISH : Z_SYNC_FLUSH) : Z_NO_FLUSH;
+        const int rc = deflate(&z, flush);
+        ok = (rc == Z_OK || rc == Z_STREAM_END || rc == Z_BUF_ERROR) && z.avail_in == 0;
+        if (end && last)
+            ok = ok && rc == Z_STREAM_END;
+        std::swap(prev, cur);
+    }
+    strip.deflated.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    strip.ok = ok;
+}
+
+}  // namespace
+
+bool EncodePngStrips(const QImage &page, int dpi, int strips, QByteArray &out, QString &error)
+{
+    out.clear();
+    if (page.isNull()) {
+        error = QStringLiteral("empty page");
+        return false;
+    }
+    const bool grey = page.format() == QImage::Format_Grayscale8;
+    if (!grey && page.format() != QImage::Format_RGB32 && page.format() != QImage::Format_RGB888) {
+        error = QStringLiteral("unsupported page format");
+        return false;
+    }
+    const int h = page.height();
+    strips = std::clamp(strips, 1, h);
+    std::vector<TStrip> parts{size_t(strips)};
+    for (int i = 0; i < strips; ++i) {
+        parts[size_t(i)].firstRow = int(qint64(h) * i / strips);
+        parts[size_t(i)].rows = int(qint64(h) * (i + 1) / strips) - parts[size_t(i)].firstRow;
+    }
+    // Level 3 with the Paeth filter on every row: several times faster than
+    // level 6 with a filter chosen per row, for files a few per cent larger.
+    constexpr int kLevel = 3;
+    std::atomic<int> next{0};
+    auto work = [&] {
+        for (int i; (i = next.fetch_add(1)) < strips;)
+            EncodeStrip(page, grey, i + 1 == strips, kLevel, parts[size_t(i)]);
+    };
+    const int threads = std::min(strips, std::max(1, QThread::idealThreadCount())) - 1;
+    std::vector<std::thread> helpers;
+    helpers.reserve(size_t(threads));
+    for (int t = 0; t < threads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread &t : helpers)
+        t.join();
+
+    uLong adler = 1;
+    qsizetype total = 2 + 4;
+    for (const TStrip &s : parts) {
+        if (!s.ok) {
+            error = QStringLiteral("the PNG encoder failed");
+            return false;
+        }
+        adler = adler32_combine(adler, s.adler, z_off_t(s.rawBytes));
+        total += s.deflated.size();
+    }
+    QByteArray zdata;
+    zdata.reserve(total);
+    zdata.append(char(0x78)).append(char(0x5E));  // deflate, 32 KB window, fast
+    for (const TStrip &s : parts)
+        zdata.append(s.deflated);
+    PutBe32(zdata, quint32(adler));
+
+    out.reserve(zdata.size() + 128);
+    out.append("\x89PNG\r\n\x1a\n", 8);
+    QByteArray ihdr;
+    PutBe32(ihdr, quint32(page.width()));
+    PutBe32(ihdr, quint32(h));
+    ihdr.append(char(8)).append(char(grey ? 0 : 2)).append(char(0)).append(char(0)).append(char(0));
+    PutChunk(out, "IHDR", ihdr.constData(), ihdr.size());
+    if (dpi > 0) {
+        QByteArray phys;
+        PutBe32(phys, quint32(DotsPerMeter(dpi)));
+        PutBe32(phys, quint32(DotsPerMeter(dpi)));
+        phys.append(char(1));  // metres
+        PutChunk(out, "pHYs", phys.constData(), phys.size());
+    }
+    constexpr qsizetype kIdatBytes = qsizetype(1) << 20;
+    for (qsizetype at = 0; at < zdata.size(); at += kIdatBytes)
+        PutChunk(out, "IDAT", zdata.constData() + at, std::min(kIdatBytes, zdata.size() - at));
+    PutChunk(out, "IEND", nullptr, 0);
+    return true;
+}
+
+namespace {
+
+bool EncodePng(const QImage &page, int dpi, QByteArray &out, QString &error)
+{
+    const QImage::Format f = page.format();
+    if (f != QImage::Format_RGB32 && f != QImage::Format_RGB888 && f != QImage::Format_Grayscale8)
+        return EncodeWithQt(page, "png", dpi, -1, out, error);
+    // Strips of at least 64 rows, a few per core so that uneven strips
+    // (a blank band, a busy photo) still spread.
+    const int strips = std::max(1, std::min(page.height() / 64, 4 * std::max(1, QThread::idealThreadCount())));
+    return EncodePngStrips(page, dpi, strips, out, error);
+}
+
 }  // namespace
 
 const std::vector<TImageFormatInfo> &ImageOutputFormats()
@@ -265,7 +454,7 @@ bool EncodeImage(const QImage &page, TImageFileFormat format, int dpi, QByteArra
     case TImageFileFormat::Jpeg:
         return EncodeWithQt(page, "jpeg", dpi, qBound(1, jpegQuality, 100), out, error);
     case TImageFileFormat::Png:
-        return EncodeWithQt(page, "png", dpi, -1, out, error);
+        return EncodePng(page, dpi, out, error);
     case TImageFileFormat::Tiff:
         return EncodeWithQt(page, "tiff", dpi, -1, out, error);
     case TImageFileFormat::Bmp:

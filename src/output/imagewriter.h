@@ -33,5 +33,10 @@ const TImageFormatInfo &ImageFormatInfo(TImageFileFormat format);
 bool EncodeImage(const QImage &page, TImageFileFormat format, int dpi, QByteArray &out,
                  QString &error, int jpegQuality = 90);
 
+// PNG of an RGB32, RGB888 or Grayscale8 page, its rows cut into `strips`
+// that are filtered and compressed on several cores (8-bit RGB or grey,
+// the resolution in a pHYs chunk). EncodeImage uses it for PNG pages.
+bool EncodePngStrips(const QImage &page, int dpi, int strips, QByteArray &out, QString &error);
+
 // A multi-page PCX (DCX) file made from single PCX files, at most 1023 pages.
 bool BuildDcx(const QList<QByteArray> &pcxPages, QByteArray &out, QString &error);
