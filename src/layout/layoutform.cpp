@@ -2,6 +2,17 @@
 #include "engine/cellrender.h"
 #include "engine/pagerender.h"
 #include "layout/browserlink.h"
+#include "layout/dimension.h"
+#include "layout/dpaddpreset.h"
+#include "layout/dpbackground.h"
+#include "layout/imageoptions.h"
+#include "layout/margins.h"
+#include "layout/pdfoptions.h"
+#include "layout/report.h"
+#include "layout/settings.h"
+#include "controls/modaldimmed.h"
+#include "output/imagewriter.h"
+#include "output/pageloop.h"
 #include "layout/previewbox.h"
 #include "storage/datafile.h"
 #include "storage/presets.h"
@@ -16,6 +27,10 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QProgressDialog>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -1623,19 +1638,264 @@ void TLayoutForm::Message(const QString &title, const QString &text, bool warnin
         showMessage(title, text, warning);
 }
 
-void TLayoutForm::bbMarginsClick() {}
-void TLayoutForm::bbCustomSizeClick() {}
-void TLayoutForm::bbBackgroundClick() {}
-void TLayoutForm::bbLabelingClick() {}
-void TLayoutForm::bbPDFOptionsClick() {}
-void TLayoutForm::bbImageOptionsClick() {}
-void TLayoutForm::dxbAddPresetClick() {}
+void TLayoutForm::bbMarginsClick()
+{
+    if (!m_margins)
+        m_margins = new TMarginsForm(this);
+    TLayoutSettings &ls = m_app.settings;
+    const double before[4] = {ls.MarginL, ls.MarginT, ls.MarginR, ls.MarginB};
+    const int unitBefore = ls.MarginUnit;
+    if (RunDialog(m_margins, [&] { return m_margins->Execute(ls, this); }) != QDialog::Accepted)
+        return;
+    if (before[0] == ls.MarginL && before[1] == ls.MarginT && before[2] == ls.MarginR &&
+        before[3] == ls.MarginB && unitBefore == ls.MarginUnit)
+        return;
+    if (ls.PageMode == pmDimension)
+        RebuildLayout();
+    MarkPresetModified();
+    PaintPreview();
+}
+
+void TLayoutForm::bbCustomSizeClick()
+{
+    if (!m_dimension)
+        m_dimension = new TDimensionForm(this);
+    if (RunDialog(m_dimension, [&] {
+            return m_dimension->Execute(m_app.settings, m_app.metrics, this);
+        }) != QDialog::Accepted)
+        return;
+    if (m_dimension->OrientationChanged)
+        SettingsToControls();
+    FillPhotoSizes();
+    MarkPresetModified();
+    RebuildLayout();
+    PaintPreview();
+}
+
+void TLayoutForm::bbBackgroundClick()
+{
+    if (!m_background)
+        m_background = new TdlgBackground(this);
+    if (RunDialog(m_background, [&] { return m_background->Execute(m_app.settings, this); }) !=
+        QDialog::Accepted)
+        return;
+    MarkPresetModified();
+    m_backBitmapFor = QSize();  // the picture may have changed under the same size
+    UpdatePageMetrics();
+}
+
+void TLayoutForm::bbLabelingClick()
+{
+    if (m_app.settings.PageMode != pmColumnsRows)
+        return;
+    if (!m_labeling)
+        m_labeling = new TSettingsForm(this);
+    if (RunDialog(m_labeling, [&] { return m_labeling->Execute(m_app.settings, this); }) !=
+            QDialog::Accepted ||
+        !m_labeling->Modified)
+        return;
+    m_app.cellCache.ReParseNeeded();
+    MarkPresetModified();
+    PaintPreview();
+}
+
+void TLayoutForm::dxbAddPresetClick()
+{
+    if (!m_addPreset)
+        m_addPreset = new TdlgAddPreset(this);
+    QStringList names = m_app.presetNames;
+    names.removeAll(kNone);
+    if (RunDialog(m_addPreset, [&] { return m_addPreset->Execute(names, lastpreset, this); }) !=
+        QDialog::Accepted)
+        return;
+    SaveAsPreset(m_addPreset->newpreset);
+}
+
+void TLayoutForm::bbPDFOptionsClick()
+{
+    if (!m_pdfOptions)
+        m_pdfOptions = new TPDFOptionsForm(this);
+    const int r = RunDialog(m_pdfOptions, [&] {
+        return m_pdfOptions->Execute(m_app.output, m_app.settings, this);
+    });
+    if (r != QDialog::Accepted && !m_pdfOptions->CustomApplied)
+        return;
+    IncChangeLock();
+    rbPagePortrait->setChecked(!m_app.settings.Landscape);
+    rbPageLandscape->setChecked(m_app.settings.Landscape);
+    DecChangeLock();
+    SetPrinterLandscape(m_app.settings.Landscape);
+    UpdateOutputReadouts();
+    if (ActiveOutput() == aoPdf)
+        FillPageFormats();
+    UpdatePageMetrics();
+}
+
+void TLayoutForm::bbImageOptionsClick()
+{
+    if (!m_imageOptions)
+        m_imageOptions = new TImageOptionsForm(this);
+    if (RunDialog(m_imageOptions, [&] { return m_imageOptions->Execute(m_app.output, this); }) !=
+        QDialog::Accepted)
+        return;
+    UpdateOutputReadouts();
+    IncChangeLock();
+    m_app.settings.Landscape = !(m_app.output.OutImageWidth < m_app.output.OutImageHeight);
+    rbPagePortrait->setChecked(!m_app.settings.Landscape);
+    rbPageLandscape->setChecked(m_app.settings.Landscape);
+    DecChangeLock();
+    SetPrinterLandscape(m_app.settings.Landscape);
+    UpdatePageMetrics();
+}
+
+int TLayoutForm::RunDialog(QDialog *dialog, const std::function<int()> &run)
+{
+    if (runDialog)
+        return runDialog(dialog, run);
+    return run();
+}
+
 // Printing is added with the print job.
 void TLayoutForm::bbPrinterSetupClick() {}
 void TLayoutForm::bbPrintClick() {}
 void TLayoutForm::bbOutputPDFClick() { RunExport(okPdf); }
 void TLayoutForm::bbSaveImageClick() { RunExport(okImage); }
-void TLayoutForm::RunExport(TOutputKind) {}
+
+namespace {
+
+// A copy of the layout for an export on a worker thread, so that the
+// preview's metrics and the window's state are never touched by it.
+void CopyLayout(const TAppState &from, TAppState &to)
+{
+    to.settings = from.settings;
+    to.output = from.output;
+    to.currentdir = from.currentdir;
+    to.browserFolder = from.browserFolder;
+    to.settingsPaths = from.settingsPaths;
+    to.state = TLayoutState();
+    to.state.UseRotateBestFit = from.state.UseRotateBestFit;
+    to.pictures.Clear();
+    for (int i = 0; i < from.pictures.Count(); ++i)
+        to.pictures.Append(new TPictureRec(*from.pictures[i]));
+}
+
+}  // namespace
+
+QString TLayoutForm::ChooseExportFile(TOutputKind kind)
+{
+    if (kind == okPdf) {
+        QString fn = m_fileDialogs->SaveFile(this, tr("Create PDF file"),
+                                             QDir(m_app.currentdir).filePath(QStringLiteral("album.pdf")),
+                                             tr("Adobe PDF Files (*.pdf)"), nullptr);
+        if (!fn.isEmpty() && QFileInfo(fn).suffix().isEmpty())
+            fn += QStringLiteral(".pdf");
+        return fn;
+    }
+    QStringList filters;
+    for (const TImageFormatInfo &f : ImageOutputFormats()) {
+        QStringList pats;
+        for (const QString &e : f.extensions)
+            pats << QLatin1Char('*') + e;
+        filters << QStringLiteral("%1 (%2)").arg(f.description, pats.join(QLatin1Char(' ')));
+    }
+    QString selected = m_lastImageFilter.isEmpty() ? filters.value(0) : m_lastImageFilter;
+    QString fn = m_fileDialogs->SaveFile(this, tr("Save Image"),
+                                         QDir(m_app.currentdir).filePath(QStringLiteral("album.jpg")),
+                                         filters.join(QStringLiteral(";;")), &selected);
+    if (fn.isEmpty())
+        return fn;
+    m_lastImageFilter = selected;
+    if (!ImageFormatForPath(fn)) {
+        // No known extension: the one of the chosen format.
+        const int i = filters.indexOf(selected);
+        const auto &formats = ImageOutputFormats();
+        fn += (i >= 0 && size_t(i) < formats.size() ? formats[size_t(i)].extensions.value(0)
+                                                     : QStringLiteral(".jpg"));
+    }
+    return fn;
+}
+
+void TLayoutForm::RunExport(TOutputKind kind)
+{
+    const QString fn = ChooseExportFile(kind);
+    if (fn.isEmpty())
+        return;
+    TakeGridControls();
+    auto job = std::make_shared<TExportJobState>();
+    CopyLayout(m_app, job->app);
+    job->job.kind = kind;
+    job->job.outputPath = fn;
+    job->job.cancel = &job->cancel;
+    const TActiveOutput which = kind == okPdf ? aoPdf : aoImage;
+
+    QProgressDialog progress(kind == okPdf ? tr("Creating PDF file...") : tr("Saving images..."),
+                             tr("Abort"), 0, 100, this);
+    progress.setObjectName(QStringLiteral("ExportProgress"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setValue(0);
+    m_exportProgress = &progress;
+    connect(&progress, &QProgressDialog::canceled, this, [job]() { job->cancel = true; });
+
+    QPointer<QProgressDialog> guard(&progress);
+    job->job.progress = [this, guard](int done, int total) {
+        QMetaObject::invokeMethod(
+            this,
+            [guard, done, total]() {
+                if (guard && total > 0) {
+                    guard->setMaximum(total);
+                    guard->setValue(std::min(done, total));
+                }
+            },
+            Qt::QueuedConnection);
+    };
+    QEventLoop loop;
+    TExportResult result;
+    bool prepared = true;
+    QString prepareError;
+    auto future = QtConcurrent::run([job, which, &result, &prepared, &prepareError]() {
+        const TLayoutStatus st = PrepareOutputLayout(job->app, which);
+        if (!st.OutputsEnabled) {
+            prepared = false;
+            prepareError = st.StatusText.trimmed();
+            return;
+        }
+        result = ExportLayout(job->app, job->job);
+    });
+    QFutureWatcher<void> watcher;
+    connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(future);
+    if (!future.isFinished())
+        loop.exec();
+    future.waitForFinished();
+    m_exportProgress = nullptr;
+    progress.hide();
+    lastExport = result;
+
+    if (!prepared) {
+        Message(windowTitle(), prepareError, true);
+        return;
+    }
+    if (result.cancelled)
+        return;
+    if (!result.ok) {
+        Message(windowTitle(), result.error, true);
+        return;
+    }
+    QString text = result.files.size() == 1
+                       ? tr("%1 written.").arg(QDir::toNativeSeparators(result.files.first()))
+                       : tr("%1 files written to %2.")
+                             .arg(result.files.size())
+                             .arg(QDir::toNativeSeparators(QFileInfo(fn).absolutePath()));
+    if (!result.unreadable.isEmpty())
+        text += QLatin1Char('\n') + tr("These pictures could not be read and were left empty:") +
+                QLatin1Char('\n') + result.unreadable.join(QLatin1Char('\n'));
+    StatusBar->showMessage(text.section(QLatin1Char('\n'), 0, 0));
+    if (!result.unreadable.isEmpty())
+        Message(windowTitle(), text, true);
+}
 
 void TLayoutForm::dxBarButton1Click()
 {
@@ -1718,10 +1978,14 @@ bool TLayoutForm::OpenKVLFile(const QString &fn)
                 tr("Could not find the file %1").arg(QFileInfo(report.missing.first()).fileName()),
                 true);
     } else if (report.missing.size() > 1) {
-        Message(tr("Open Layout"),
-                tr("%1 files could not be found").arg(report.missing.size()) +
-                    QStringLiteral(":\n") + report.missing.join(QLatin1Char('\n')),
-                true);
+        if (!m_report)
+            m_report = new TReportForm(this);
+        QStringList lines;
+        lines << tr("%1 files could not be found").arg(report.missing.size()) +
+                     QLatin1Char(':');
+        lines << report.missing;
+        m_report->LoadLines(lines);
+        RunDialog(m_report, [&] { return ShowModalDimmed(m_report, this); });
     }
     return true;
 }

@@ -8,6 +8,7 @@
 // asks the engine; the page renderer draws into an off-screen page bitmap.
 #include "engine/appstate.h"
 #include "engine/layoutstatus.h"
+#include "output/pageloop.h"
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QKeyEvent>
@@ -43,6 +44,15 @@ class TBrowserLink;
 class TPreviewBox;
 class TPreviewDecoder;
 class TPrinterCaps;
+class TMarginsForm;
+class TDimensionForm;
+class TdlgBackground;
+class TdlgAddPreset;
+class TPDFOptionsForm;
+class TImageOptionsForm;
+class TSettingsForm;
+class TReportForm;
+class QProgressDialog;
 
 // The file dialogs of the window, replaceable by tests.
 class TLayoutFileDialogs {
@@ -53,6 +63,14 @@ public:
                              const QString &filter) = 0;
     virtual QString SaveFile(QWidget *parent, const QString &title, const QString &startPath,
                              const QString &filter, QString *selectedFilter) = 0;
+};
+
+// An export running on a worker: its own copy of the layout and the flag
+// the progress dialog's Abort sets.
+struct TExportJobState {
+    TAppState app;
+    TExportJob job;
+    std::atomic<bool> cancel{false};
 };
 
 // How often each refresh depth ran; tests compare these, never timings.
@@ -113,6 +131,11 @@ public:
     int PreselectedMode = -1;
     bool RestoreWizardMode = false;
     TLayoutStatus lastStatus;
+    // What the last PDF or image export reported.
+    TExportResult lastExport;
+    // Runs a settings dialog (`run` shows it and returns its result); tests
+    // replace it to fill in and confirm the dialog without a user.
+    std::function<int(QDialog *dialog, const std::function<int()> &run)> runDialog;
     TRefreshCounters counters;
 
     // Controls (object name = member name).
@@ -271,6 +294,8 @@ private:
     void Message(const QString &title, const QString &text, bool warning);
     void RunExport(TOutputKind kind);
     QString ProgramFolder() const;
+    int RunDialog(QDialog *dialog, const std::function<int()> &run);
+    QString ChooseExportFile(TOutputKind kind);
 
     TAppState &m_app;
     TBrowserLink &m_browser;
@@ -288,4 +313,13 @@ private:
     bool m_pageCompleteSent = false;
     QString m_lastImageFilter;
     QThreadPool m_backgroundPool;
+    TMarginsForm *m_margins = nullptr;
+    TDimensionForm *m_dimension = nullptr;
+    TdlgBackground *m_background = nullptr;
+    TdlgAddPreset *m_addPreset = nullptr;
+    TPDFOptionsForm *m_pdfOptions = nullptr;
+    TImageOptionsForm *m_imageOptions = nullptr;
+    TSettingsForm *m_labeling = nullptr;
+    TReportForm *m_report = nullptr;
+    QProgressDialog *m_exportProgress = nullptr;
 };
