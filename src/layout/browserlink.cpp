@@ -18,3 +18,10 @@ bool TPlainBrowserLink::ShowProjectFolder(const QString &folder)
         m_app.browserFolder = folder;
     return !folder.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive);
 }
+
+void TPlainBrowserLink::SetFileMark(const QString &sourcePath, bool marked)
+{
+    m_app.checkmarkfilelist.removeAll(sourcePath);
+    if (marked)
+        m_app.checkmarkfilelist.append(sourcePath);
+}

@@ -40,6 +40,14 @@ public:
     // app.MultiFolderMode are current; the browser marks its items and sets
     // its several-folders action to match.
     virtual void ProjectMarksChanged(const TAppState &app) = 0;
+
+    // Sets or clears the check mark of a file in the browser (a picture
+    // removed from the layout, or the undo of that).
+    virtual void SetFileMark(const QString &sourcePath, bool marked)
+    {
+        Q_UNUSED(sourcePath);
+        Q_UNUSED(marked);
+    }
 };
 
 // Stand-in without a browser window: the file system answers for the file
@@ -54,6 +62,7 @@ public:
     bool IsPathInFileList(const QString &path) const override;
     bool ShowProjectFolder(const QString &folder) override;
     void ProjectMarksChanged(const TAppState &) override {}
+    void SetFileMark(const QString &sourcePath, bool marked) override;
 
 private:
     TAppState &m_app;

@@ -13,6 +13,7 @@
 #include "controls/modaldimmed.h"
 #include "output/imagewriter.h"
 #include "output/pageloop.h"
+#include "layout/commandpanel.h"
 #include "layout/previewbox.h"
 #include "storage/datafile.h"
 #include "storage/presets.h"
@@ -159,6 +160,8 @@ TLayoutForm::TLayoutForm(TAppState &app, TBrowserLink &browser, TPrinterCaps *pr
     connect(m_decoder, &TPreviewDecoder::decoded, this, &TLayoutForm::CellDecoded);
     connect(m_decoder, &TPreviewDecoder::logoDecoded, this, &TLayoutForm::PaintPreview);
     BuildControls();
+    m_cells = new TCellEditor(*this, this);
+    paCommand = m_cells->paCommand;
     ConnectControls();
     FormCreate();
 }
@@ -443,8 +446,6 @@ void TLayoutForm::BuildControls()
     paPaint->installEventFilter(this);
     glaGradient = Named(new TGradientPanel(paPaint), "glaGradient");
     PaintBox = Named(new TPreviewBox(paPaint), "PaintBox");
-    paCommand = Named(new QWidget(paPaint), "paCommand");
-    paCommand->hide();
     right->addWidget(paPaint, 1);
 
     paPageControl = Named(new QWidget(paRight), "paPageControl");
@@ -530,15 +531,6 @@ void TLayoutForm::ConnectControls()
     connect(bbNext, &QPushButton::clicked, this, &TLayoutForm::bbNextClick);
     connect(bbLast, &QPushButton::clicked, this, &TLayoutForm::bbLastClick);
     connect(PaintBox, &TPreviewBox::paint, this, &TLayoutForm::PaintBoxPaint);
-    connect(PaintBox, &TPreviewBox::mousePressed, this, &TLayoutForm::PaintBoxMouseDown);
-    connect(PaintBox, &TPreviewBox::mouseMoved, this, &TLayoutForm::PaintBoxMouseMove);
-    connect(PaintBox, &TPreviewBox::mouseReleased, this, &TLayoutForm::PaintBoxMouseUp);
-    connect(PaintBox, &TPreviewBox::mouseDoubleClicked, this, &TLayoutForm::PaintBoxDblClick);
-    connect(PaintBox, &TPreviewBox::mouseLeft, this, &TLayoutForm::PaintBoxMouseLeave);
-    connect(PaintBox, &TPreviewBox::wheelTurned, this, &TLayoutForm::PaintBoxMouseWheel);
-    connect(PaintBox, &TPreviewBox::keyPressed, this, &TLayoutForm::PaintBoxKeyDown);
-    connect(PaintBox, &TPreviewBox::contextMenuRequested, this,
-            &TLayoutForm::PaintBoxContextPopup);
 }
 
 void TLayoutForm::FormCreate()
@@ -1364,7 +1356,7 @@ void TLayoutForm::PaintPreview()
         return;
     ++counters.paints;
     painting = true;
-    paCommand->hide();
+    m_cells->BeginRepaint();
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     TPageMetrics &m = m_app.metrics;
     TLayoutState &st = m_app.state;
@@ -1463,6 +1455,7 @@ void TLayoutForm::PaintPreview()
     UpdatePageNavigation();
     PaintBox->update();
     painting = false;
+    m_cells->EndRepaint();
     QGuiApplication::restoreOverrideCursor();
     m_pageCompleteSent = false;
     CheckPageComplete();
@@ -1686,17 +1679,7 @@ void TLayoutForm::bbBackgroundClick()
 
 void TLayoutForm::bbLabelingClick()
 {
-    if (m_app.settings.PageMode != pmColumnsRows)
-        return;
-    if (!m_labeling)
-        m_labeling = new TSettingsForm(this);
-    if (RunDialog(m_labeling, [&] { return m_labeling->Execute(m_app.settings, this); }) !=
-            QDialog::Accepted ||
-        !m_labeling->Modified)
-        return;
-    m_app.cellCache.ReParseNeeded();
-    MarkPresetModified();
-    PaintPreview();
+    m_cells->bbLabelingClick();
 }
 
 void TLayoutForm::dxbAddPresetClick()
@@ -1960,6 +1943,7 @@ bool TLayoutForm::OpenKVLFile(const QString &fn)
     StatusBar->showMessage(tr("Building picture list..."));
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     m_decoder->Reset();
+    m_cells->ClearHistory();
     m_app.cellCache.Clear(0);
     const bool ok = LoadProject(m_app, fn, &report, &error, opts);
     QGuiApplication::restoreOverrideCursor();
@@ -1991,13 +1975,25 @@ bool TLayoutForm::OpenKVLFile(const QString &fn)
 }
 
 // ---------------------------------------------------------------------------
-// Mouse and keys on the preview: cell editing fills these in.
+// Cell editing
 
-void TLayoutForm::PaintBoxMouseDown(QMouseEvent *) {}
-void TLayoutForm::PaintBoxMouseMove(QMouseEvent *) {}
-void TLayoutForm::PaintBoxMouseUp(QMouseEvent *) {}
-void TLayoutForm::PaintBoxDblClick(QMouseEvent *) {}
-void TLayoutForm::PaintBoxMouseLeave() {}
-void TLayoutForm::PaintBoxMouseWheel(QWheelEvent *) {}
-void TLayoutForm::PaintBoxKeyDown(QKeyEvent *) {}
-void TLayoutForm::PaintBoxContextPopup(QContextMenuEvent *) {}
+QWidget *TLayoutForm::CellPaintBox() { return PaintBox; }
+QWidget *TLayoutForm::CellFocusPanel() { return PaintBox; }
+QPoint TLayoutForm::CellToBitmap(const QPoint &p) { return PaintBox->ToBitmap(p); }
+QRect TLayoutForm::CellFromBitmap(const QRect &r) { return PaintBox->FromBitmap(r); }
+
+void TLayoutForm::CellUpdateBox(const QRect &r)
+{
+    PaintBox->update(PaintBox->FromBitmap(r));
+}
+
+void TLayoutForm::CellRebuildAndRepaint()
+{
+    RebuildLayout();
+    PaintPreview();
+}
+
+void TLayoutForm::CellSetFileMark(const QString &sourcePath, bool marked)
+{
+    m_browser.SetFileMark(sourcePath, marked);
+}

@@ -8,6 +8,7 @@
 // asks the engine; the page renderer draws into an off-screen page bitmap.
 #include "engine/appstate.h"
 #include "engine/layoutstatus.h"
+#include "layout/layoutform_cells.h"
 #include "output/pageloop.h"
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -89,7 +90,7 @@ extern const TPhotoSize StandardPhotoSizes[10];
 // Display text of a photo size entry, sides swapped for landscape.
 QString PhotoSizeText(const TPhotoSize &s, bool landscape);
 
-class TLayoutForm : public QDialog {
+class TLayoutForm : public QDialog, public TCellEditHost {
     Q_OBJECT
 public:
     // `printer` may be null (no printer); it is not owned.
@@ -104,8 +105,10 @@ public:
     void DecChangeLock();
     int ChangeLock() const { return CHANGELOCK; }
 
-    void DisplayCellSize();
-    void DisplayPictureSize();
+    void DisplayCellSize() override;
+    void DisplayPictureSize() override;
+    // Cell editing on the preview.
+    TCellEditor *CellEditor() const { return m_cells; }
 
     // Replaces the file dialogs (tests).
     void SetFileDialogs(std::unique_ptr<TLayoutFileDialogs> d);
@@ -195,7 +198,7 @@ public:
     void RebuildLayout();
     void PaintPreview();
     void SettingsToControls();
-    void MarkPresetModified();
+    void MarkPresetModified() override;
     void SaveAsPreset(const QString &name);
     void FillPageFormats();
     void FillPhotoSizes();
@@ -256,14 +259,6 @@ public slots:
     void paLayoutControlResize();
     // The paint box.
     void PaintBoxPaint(QPainter &p);
-    void PaintBoxMouseDown(QMouseEvent *e);
-    void PaintBoxMouseMove(QMouseEvent *e);
-    void PaintBoxMouseUp(QMouseEvent *e);
-    void PaintBoxDblClick(QMouseEvent *e);
-    void PaintBoxMouseLeave();
-    void PaintBoxMouseWheel(QWheelEvent *e);
-    void PaintBoxKeyDown(QKeyEvent *e);
-    void PaintBoxContextPopup(QContextMenuEvent *e);
 
 signals:
     // The current page was drawn completely (every picture arrived).
@@ -273,6 +268,25 @@ protected:
     void showEvent(QShowEvent *e) override;
     void done(int r) override;
     bool eventFilter(QObject *o, QEvent *e) override;
+
+    // Cell editing's view of the window.
+    TAppState &CellApp() override { return m_app; }
+    QWidget *CellWindow() override { return this; }
+    QWidget *CellPaintBox() override;
+    QWidget *CellFocusPanel() override;
+    QImage &CellPageBitmap() override { return screenPageBitmap; }
+    const QImage *CellUnderlay() override { return &m_pageUnderlay; }
+    QRect CellMarginRect() override { return ScreenRectMarginsRemoved; }
+    bool CellPainting() override { return painting; }
+    QPoint CellToBitmap(const QPoint &boxPos) override;
+    QRect CellFromBitmap(const QRect &bitmapRect) override;
+    void CellUpdateBox(const QRect &bitmapRect) override;
+    void CellRebuildAndRepaint() override;
+    void CellRepaint() override { PaintPreview(); }
+    bool CellHasBackground() override { return !screenBackBitmap.isNull(); }
+    void OpenMarginsDialog() override { bbMarginsClick(); }
+    void OpenBackgroundDialog() override { bbBackgroundClick(); }
+    void CellSetFileMark(const QString &sourcePath, bool marked) override;
 
 private:
     void BuildControls();
@@ -313,6 +327,7 @@ private:
     bool m_pageCompleteSent = false;
     QString m_lastImageFilter;
     QThreadPool m_backgroundPool;
+    TCellEditor *m_cells = nullptr;
     TMarginsForm *m_margins = nullptr;
     TDimensionForm *m_dimension = nullptr;
     TdlgBackground *m_background = nullptr;
