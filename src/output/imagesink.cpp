@@ -38,11 +38,7 @@ bool TImageSink::BeginDocument(const TSinkDocument &doc, QString *error)
     m_format = *format;
     m_multiPage = ImageFormatInfo(m_format).multiPage;
     // Find out early whether the folder takes files at all.
-    const QString probe = CreateScratchFileBeside(m_output, error);
-    if (probe.isEmpty())
-        return false;
-    QFile::remove(probe);
-    return true;
+    return CreateScratchFileBeside(m_output, error) != nullptr;
 }
 
 QPainter *TImageSink::BeginPage(int page, QString *error)

@@ -394,8 +394,10 @@ TExportResult RunPageLoop(TAppState &app, const TPageLoopJob &job, TPageSink &si
 TExportResult ExportLayout(TAppState &app, const TExportJob &job)
 {
     TExportResult refused;
-    if (!CheckOutputsAreNotInputs(ExportFileNames(app, job), LayoutInputFiles(app), &refused.error))
+    const QStringList outputNames = ExportFileNames(app, job);
+    if (!CheckOutputsAreNotInputs(outputNames, LayoutInputFiles(app), &refused.error))
         return refused;
+    RemoveStaleExportFiles(outputNames);
     TPageLoopJob loop;
     loop.firstPage = job.firstPage;
     loop.lastPage = job.lastPage;

@@ -3,11 +3,13 @@
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 #define POINTERHOLDER_TRANSITION 4
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
 #include <qpdf/Buffer.hh>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -142,7 +144,41 @@ bool RecompressJpeg(const unsigned char *data, size_t size, int quality, std::st
     return true;
 }
 
+namespace {
+
+// Hands the writer's output to a file that checks every write; the first
+// failure ends the document with an exception.
+class TSafeFilePipeline : public Pipeline {
+public:
+    explicit TSafeFilePipeline(TSafeFile &file) : Pipeline("output file", nullptr), m_file(file) {}
+    void write(unsigned char const *data, size_t len) override
+    {
+        QString error;
+        if (!m_file.Write(reinterpret_cast<const char *>(data), qint64(len), &error))
+            throw std::runtime_error(m_file.SystemMessage().toLocal8Bit().toStdString());
+    }
+    void finish() override {}
+
+private:
+    TSafeFile &m_file;
+};
+
+}  // namespace
+
 TPdfRecompressResult RecompressPdfJpegs(const QString &input, const QString &output, int quality,
+                                        QSizeF pageSize)
+{
+    TSafeFile file(output);
+    TPdfRecompressResult r;
+    if (!file.Open(&r.error))
+        return r;
+    r = RecompressPdfJpegs(input, file, quality, pageSize);
+    if (r.ok && !file.Commit(&r.error))
+        r.ok = false;
+    return r;
+}
+
+TPdfRecompressResult RecompressPdfJpegs(const QString &input, TSafeFile &output, int quality,
                                         QSizeF pageSize)
 {
     TPdfRecompressResult r;
@@ -182,7 +218,9 @@ TPdfRecompressResult RecompressPdfJpegs(const QString &input, const QString &out
                 page.removeKey("/CropBox");
             }
         }
-        QPDFWriter writer(pdf, QFile::encodeName(output).constData());
+        TSafeFilePipeline sink(output);
+        QPDFWriter writer(pdf);
+        writer.setOutputPipeline(&sink);
         writer.setStreamDataMode(qpdf_s_uncompress);
         writer.setDeterministicID(true);
         writer.write();

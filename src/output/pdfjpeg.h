@@ -1,5 +1,6 @@
 #pragma once
 // Re-encoding the JPEG pictures of a finished PDF at a chosen quality.
+#include "platform/safefile.h"
 #include <QSizeF>
 #include <QString>
 #include <string>
@@ -18,6 +19,9 @@ struct TPdfRecompressResult {
 // (points, as the page is seen) replaces every page's media box: the PDF
 // writer rounds page sizes to whole points.
 TPdfRecompressResult RecompressPdfJpegs(const QString &input, const QString &output, int quality,
+                                        QSizeF pageSize = QSizeF());
+// The same into an open file, which the caller commits.
+TPdfRecompressResult RecompressPdfJpegs(const QString &input, TSafeFile &output, int quality,
                                         QSizeF pageSize = QSizeF());
 
 // Re-encodes one JPEG (grey or RGB) at `quality`. Returns false (and leaves

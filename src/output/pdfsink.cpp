@@ -19,14 +19,14 @@ bool TPdfSink::BeginDocument(const TSinkDocument &doc, QString *error)
 {
     m_first = doc.first;
     m_scratch = CreateScratchFileBeside(m_options.outputPath, error);
-    if (m_scratch.isEmpty())
+    if (!m_scratch)
         return false;
     m_final = m_staged.Reserve(m_options.outputPath, error);
-    if (m_final.isEmpty()) {
+    if (!m_final) {
         Abort();
         return false;
     }
-    m_pdf = std::make_unique<QPdfWriter>(m_scratch);
+    m_pdf = std::make_unique<QPdfWriter>(m_scratch->TempPath());
     m_pdf->setCreator(QStringLiteral("Sheetcrafter"));
     m_pdf->setTitle(m_options.title);
     m_pdf->setResolution(doc.dpi);
@@ -76,9 +76,8 @@ bool TPdfSink::Finish(QStringList *files, QString *error)
     // The PDF writer rounds page sizes to whole points; the re-encoding pass
     // sets the exact size again.
     const TPdfRecompressResult rc =
-        RecompressPdfJpegs(m_scratch, m_final, m_options.jpegQuality, m_options.pagePoints);
-    QFile::remove(m_scratch);
-    m_scratch.clear();
+        RecompressPdfJpegs(m_scratch->TempPath(), *m_final, m_options.jpegQuality, m_options.pagePoints);
+    m_scratch.reset();
     m_bytesBefore = rc.bytesBefore;
     m_bytesAfter = rc.bytesAfter;
     if (!rc.ok) {
@@ -96,8 +95,7 @@ bool TPdfSink::Finish(QStringList *files, QString *error)
 void TPdfSink::Abort()
 {
     Close();
-    if (!m_scratch.isEmpty())
-        QFile::remove(m_scratch);
-    m_scratch.clear();
+    m_scratch.reset();
+    m_final = nullptr;
     m_staged.Discard();
 }

@@ -35,8 +35,8 @@ private:
 
     TPdfSinkOptions m_options;
     TStagedFiles m_staged;
-    QString m_scratch;
-    QString m_final;
+    std::unique_ptr<TSafeFile> m_scratch;  // what the PDF writer writes
+    TSafeFile *m_final = nullptr;           // staged in m_staged
     std::unique_ptr<QPdfWriter> m_pdf;
     std::unique_ptr<QPainter> m_painter;
     int m_first = 0;

@@ -1,4 +1,5 @@
 #include "storage/datafile.h"
+#include "platform/safefile.h"
 
 #include "storage/codepage.h"
 
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QtEndian>
 
@@ -78,21 +78,6 @@ void readExactly(QIODevice &dev, qint64 pos, char *buf, qint64 len)
 {
     if (!dev.seek(pos) || dev.read(buf, len) != len)
         throw EDataFileError(tr("Cannot read “%1”: %2").arg(dev.objectName(), dev.errorString()));
-}
-
-// Makes the rename of a freshly committed file durable as well.
-void syncFolderOf(const QString &fileName)
-{
-#ifdef Q_OS_UNIX
-    const QByteArray dir = QFile::encodeName(QFileInfo(fileName).absolutePath());
-    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-#else
-    Q_UNUSED(fileName);
-#endif
 }
 
 }  // namespace
@@ -483,16 +468,15 @@ void TDataFile::CommitUpdate()
     std::unique_ptr<QBuffer> work = std::move(m_work);
     if (!m_workDirty)
         return;  // nothing changed: the file stays as it is, byte for byte
-    QSaveFile out(m_fileName);
-    if (!out.open(QIODevice::WriteOnly))
-        throw EDataFileError(tr("Cannot write “%1”: %2").arg(m_fileName, out.errorString()));
-    out.write(work->data());
-    // commit() flushes the new content to disk before it renames it over
-    // the old file; after any write error (a full disk) it keeps the old
-    // file instead.
-    if (!out.commit())
-        throw EDataFileError(tr("Cannot write “%1”: %2").arg(m_fileName, out.errorString()));
-    syncFolderOf(m_fileName);
+    RemoveStaleTemporaries(m_fileName);
+    TSafeFile out(m_fileName);
+    if (!out.Open(nullptr) || !out.Write(work->data(), nullptr) || !out.Commit(nullptr))
+        throw EDataFileError(tr("Cannot write “%1”: %2").arg(m_fileName, out.SystemMessage()));
+}
+
+QByteArray TDataFile::UpdatedContent() const
+{
+    return m_work ? m_work->data() : QByteArray();
 }
 
 void TDataFile::RollbackUpdate()

@@ -159,6 +159,9 @@ public:
     void CommitUpdate();
     void RollbackUpdate();
     bool InUpdate() const { return m_work != nullptr; }
+    // The content the file would have after CommitUpdate (empty outside an
+    // update), for callers that store it elsewhere.
+    QByteArray UpdatedContent() const;
 
     // Scramble and unscramble a buffer in place. EncryptBuf calls DecryptBuf:
     // the operation is its own inverse. A subclass may replace both.

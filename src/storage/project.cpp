@@ -1,5 +1,6 @@
 #include "storage/project.h"
 
+#include "platform/safefile.h"
 #include "platform/settingsstore.h"
 #include "platform/sourceresolve.h"
 #include "storage/codepage.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <QTemporaryFile>
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
@@ -246,17 +246,6 @@ void readProject(const QString &fn, TLoaded &p, const TProjectLoadOptions &optio
     }
 }
 
-bool fsyncFolderOf(const QString &path)
-{
-    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 }  // namespace
 
 bool LoadProject(TAppState &app, const QString &path, TProjectReport *report, QString *error,
@@ -335,15 +324,17 @@ bool SaveProject(const TAppState &app, const QString &path, QString *error)
     const QFileInfo target(path);
     if (target.isDir())
         return fail(tr("it is a folder."));
-    // Written whole under a temporary name beside the target, then renamed
-    // over it: a crash or a full disk never leaves half a project.
-    QTemporaryFile tmp(target.absolutePath() + QLatin1Char('/') + target.fileName() + QStringLiteral(".XXXXXX"));
-    tmp.setAutoRemove(true);
-    if (!tmp.open())
-        return fail(tmp.errorString());
-    tmp.close();
+    // Built in memory over an empty temporary file beside the target, then
+    // written there and renamed over the target: a crash or a full disk
+    // never leaves half a project.
+    RemoveStaleTemporaries(path);
+    TSafeFile out(path);
+    QString error2;
+    if (!out.Open(&error2))
+        return fail(out.SystemMessage());
+    QByteArray content;
     try {
-        TDataFile df(tmp.fileName());
+        TDataFile df(out.TempPath());
         TDataFileUpdate update(df);
         df.WriteInteger(kTop, QStringLiteral("KvlVersion"), KvlVersionCurrent);
         writeFolderText(df, kTop, QStringLiteral("CurrentDir"), app.currentdir);
@@ -357,25 +348,14 @@ bool SaveProject(const TAppState &app, const QString &path, QString *error)
         df.WriteData(kFiles, QStringLiteral("Zoom"), zooms);
         df.WriteData(kFiles, QStringLiteral("Hpan"), hpans);
         df.WriteData(kFiles, QStringLiteral("Vpan"), vpans);
-        update.Commit();
+        content = df.UpdatedContent();
     } catch (const EDataFileError &e) {
         return fail(e.message());
     } catch (const std::exception &e) {
         return fail(QString::fromLocal8Bit(e.what()));
     }
-
-    // A replaced project keeps its permissions; a new one gets the usual
-    // ones for documents.
-    const QFile::Permissions perms = target.exists()
-        ? target.permissions()
-        : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-    QFile::setPermissions(tmp.fileName(), perms);
-    const QByteArray from = QFile::encodeName(tmp.fileName());
-    const QByteArray to = QFile::encodeName(target.absoluteFilePath());
-    if (std::rename(from.constData(), to.constData()) != 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    tmp.setAutoRemove(false);  // it is the project now
-    fsyncFolderOf(target.absoluteFilePath());
+    if (!out.Write(content, &error2) || !out.Commit(&error2))
+        return fail(out.SystemMessage());
     return true;
 }
 

@@ -1,0 +1,247 @@
+#include "platform/safefile.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<int> injectedStep{int(TSafeFileStep::None)};
+std::atomic<int> injectedErr{0};
+
+// Temporary files older than this belong to runs before ours.
+const qint64 processStartNs =
+    std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+
+// The error injected for `step`, or 0.
+int Injected(TSafeFileStep step)
+{
+    return injectedStep.load() == int(step) ? injectedErr.load() : 0;
+}
+
+QString SystemText(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+// The file a save to `target` replaces: the end of a chain of links, so
+// that a link to a project stays a link.
+QString ResolveTarget(const QString &target)
+{
+    const QFileInfo fi(target);
+    if (!fi.isSymLink())
+        return fi.absoluteFilePath();
+    const QString canonical = fi.canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    // A dangling link: the file is created where it points.
+    return QFileInfo(fi.symLinkTarget()).absoluteFilePath();
+}
+
+constexpr char TempSuffix[] = ".part";
+constexpr int RandomChars = 6;
+constexpr int MaxNameBytes = 255;
+
+// ".NAME." with NAME cut so that the whole temporary name stays within
+// the longest name a folder takes.
+QByteArray TempPrefix(const QByteArray &name)
+{
+    const int room = MaxNameBytes - 2 - RandomChars - int(sizeof(TempSuffix) - 1);
+    return '.' + name.left(room) + '.';
+}
+
+bool IsTempNameBytes(const QByteArray &file, const QByteArray &targetName)
+{
+    const QByteArray prefix = TempPrefix(targetName);
+    const int suffixLen = int(sizeof(TempSuffix) - 1);
+    if (file.size() != prefix.size() + RandomChars + suffixLen || !file.startsWith(prefix) ||
+        !file.endsWith(TempSuffix))
+        return false;
+    for (int i = prefix.size(); i < prefix.size() + RandomChars; ++i) {
+        const char c = file[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+void SyncFolder(const QByteArray &dir)
+{
+    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+void InjectSafeFileFailure(TSafeFileStep step, int err)
+{
+    injectedErr.store(err);
+    injectedStep.store(int(step));
+}
+
+TSafeFile::TSafeFile(const QString &target) : m_target(ResolveTarget(target)) {}
+
+TSafeFile::~TSafeFile()
+{
+    Discard();
+}
+
+bool TSafeFile::Fail(int err, QString *error)
+{
+    Discard();
+    m_message = SystemText(err);
+    if (error)
+        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_target), m_message);
+    return false;
+}
+
+bool TSafeFile::Open(QString *error)
+{
+    Discard();
+    m_committed = false;
+    m_finished = false;
+    if (const int err = Injected(TSafeFileStep::Open))
+        return Fail(err, error);
+    const QFileInfo fi(m_target);
+    if (fi.isDir())
+        return Fail(EISDIR, error);
+    QByteArray path = QFile::encodeName(fi.absolutePath()) + '/' +
+                      TempPrefix(QFile::encodeName(fi.fileName())) + QByteArray(RandomChars, 'X') +
+                      TempSuffix;
+    const int fd = ::mkostemps(path.data(), int(sizeof(TempSuffix) - 1), O_CLOEXEC);
+    if (fd < 0)
+        return Fail(errno, error);
+    // Marks the file as being written; see RemoveStaleTemporaries.
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    m_fd = fd;
+    m_temp = QFile::decodeName(path);
+    return true;
+}
+
+bool TSafeFile::Write(const char *data, qint64 size, QString *error)
+{
+    if (m_fd < 0 || m_finished)
+        return Fail(EBADF, error);
+    if (const int err = Injected(TSafeFileStep::Write))
+        return Fail(err, error);
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, data, size_t(qMin<qint64>(size, qint64(1) << 30)));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return Fail(errno, error);
+        }
+        if (n == 0)
+            return Fail(ENOSPC, error);
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool TSafeFile::Finish(QString *error)
+{
+    if (m_fd < 0)
+        return Fail(EBADF, error);
+    if (m_finished)
+        return true;
+    if (const int err = Injected(TSafeFileStep::Flush))
+        return Fail(err, error);
+    // Delayed allocation reports a full disk only here.
+    if (::fsync(m_fd) != 0)
+        return Fail(errno, error);
+    // Temporary files are created private; the result gets the permissions
+    // of the file it replaces, or the usual ones of a new document.
+    struct stat st {};
+    const mode_t mode = ::stat(QFile::encodeName(m_target).constData(), &st) == 0
+                            ? mode_t(st.st_mode & 07777)
+                            : mode_t(m_newMode);
+    ::fchmod(m_fd, mode);
+    m_finished = true;
+    return true;
+}
+
+bool TSafeFile::Commit(QString *error)
+{
+    if (!Finish(error))
+        return false;
+    if (const int err = Injected(TSafeFileStep::Commit))
+        return Fail(err, error);
+    const QByteArray from = QFile::encodeName(m_temp);
+    const QByteArray to = QFile::encodeName(m_target);
+    if (::rename(from.constData(), to.constData()) != 0)
+        return Fail(errno, error);
+    m_committed = true;
+    // The content is on disk already (Finish); a late error of close cannot
+    // take it back, so it only ends the lock.
+    ::close(m_fd);
+    m_fd = -1;
+    m_temp.clear();
+    SyncFolder(QFile::encodeName(QFileInfo(m_target).absolutePath()));
+    return true;
+}
+
+void TSafeFile::Discard()
+{
+    if (!m_temp.isEmpty() && !m_committed)
+        ::unlink(QFile::encodeName(m_temp).constData());
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_temp.clear();
+    m_finished = false;
+}
+
+bool WriteFileSafely(const QString &target, const QByteArray &data, QString *error, int newFileMode)
+{
+    TSafeFile f(target);
+    f.SetNewFileMode(newFileMode);
+    return f.Open(error) && f.Write(data, error) && f.Commit(error);
+}
+
+bool IsTemporaryNameFor(const QString &fileName, const QString &targetName)
+{
+    return IsTempNameBytes(QFile::encodeName(fileName), QFile::encodeName(targetName));
+}
+
+int RemoveStaleTemporaries(const QString &target)
+{
+    const QFileInfo fi(ResolveTarget(target));
+    const QByteArray dirPath = QFile::encodeName(fi.absolutePath());
+    const QByteArray targetName = QFile::encodeName(fi.fileName());
+    DIR *dir = ::opendir(dirPath.constData());
+    if (!dir)
+        return 0;
+    int removed = 0;
+    while (const dirent *e = ::readdir(dir)) {
+        const QByteArray name(e->d_name);
+        if (!IsTempNameBytes(name, targetName))
+            continue;
+        const QByteArray path = dirPath + '/' + name;
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        const bool old = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                         qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec < processStartNs;
+        // Another instance writing the file holds its lock.
+        if (old && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.constData()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    ::closedir(dir);
+    return removed;
+}
