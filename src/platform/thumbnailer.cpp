@@ -6,6 +6,7 @@
 #include <QRunnable>
 #include <QThread>
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -18,7 +19,11 @@ QImage fitTo(const QImage &img, int side)
 
 QImage defaultDecode(const QString &path, int side)
 {
-    return LoadPictureBitmap(path, side, side, TColor(0x00FFFFFF)).bitmap;
+    TDecodedPicture d = LoadPictureBitmap(path, side, side, TColor(0x00FFFFFF));
+    // Lack of memory passes; it must not mark the picture as one that fails.
+    if (d.outOfMemory)
+        throw std::bad_alloc();
+    return std::move(d.bitmap);
 }
 
 }  // namespace
@@ -196,7 +201,7 @@ void TThumbnailer::workerLoop()
         try {
             image = make(job, store, highQuality, decode);
         } catch (...) {
-            image = QImage();  // a failing decoder must not end the worker
+            image = QImage();  // a failing decoder must not end the worker; nothing is recorded
         }
         finish(job, image);
     }

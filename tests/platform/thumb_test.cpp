@@ -247,6 +247,15 @@ TEST_F(ThumbFixture, UnreadablePictureIsRecordedAsFailedOnce)
     const QString fail = central + QStringLiteral("fail/sheetcrafter/") + ThumbFileName(ThumbFileUri(bad));
     EXPECT_TRUE(QFileInfo::exists(fail));
     EXPECT_EQ(modeOf(fail), 0600u);
+
+    // Running out of memory is no property of the picture: nothing is recorded.
+    const QString big = picture(QStringLiteral("big.jpg"));
+    t.setDecoder([](const QString &, int) -> QImage { throw std::bad_alloc(); });
+    t.request(big, 128);
+    const auto got = collect(t, 1);
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_TRUE(got[0].second.isNull());
+    EXPECT_FALSE(store().hasFailed(big));
 }
 
 TEST_F(ThumbFixture, PerFolderStoreUsesTheSharedFolderAndFallsBack)
