@@ -162,6 +162,8 @@ TLayoutForm::TLayoutForm(TAppState &app, TBrowserLink &browser, TPrinterCaps *pr
     BuildControls();
     m_cells = new TCellEditor(*this, this);
     paCommand = m_cells->paCommand;
+    // Entering the background around the page ends the hover.
+    glaGradient->installEventFilter(m_cells);
     ConnectControls();
     FormCreate();
 }
@@ -173,6 +175,10 @@ TLayoutForm::~TLayoutForm()
         WriteSetting(m_app.settingsPaths, Setting::WizardPageMode, int(m_app.settings.PageMode));
     delete m_decoder;
     m_decoder = nullptr;
+    // Cell editing watches the paint box and calls back into this window:
+    // it must go before the widgets are taken down.
+    delete m_cells;
+    m_cells = nullptr;
 }
 
 void TLayoutForm::SetFileDialogs(std::unique_ptr<TLayoutFileDialogs> d)
@@ -673,6 +679,9 @@ void TLayoutForm::FormShow()
     FillPageFormats();
     page = 0;
     currentdir = m_app.currentdir;
+    // The browser has rebuilt the picture list: earlier edits can no longer
+    // be undone.
+    m_cells->ClearHistory();
 
     if (!OpenOnStart.isEmpty()) {
         const QString fn = OpenOnStart;

@@ -37,6 +37,8 @@ TCellEditor::TCellEditor(TCellEditHost &host, QObject *parent) : QObject(parent)
 {
     QWidget *box = m_host.CellPaintBox();
     QWidget *win = m_host.CellWindow();
+    m_box = box;
+    m_focusPanel = m_host.CellFocusPanel();
     box->setMouseTracking(true);
     box->installEventFilter(this);
     if (QWidget *focus = m_host.CellFocusPanel(); focus && focus != box) {
@@ -677,7 +679,13 @@ bool TCellEditor::PaintBoxKeyDown(QKeyEvent *e)
 
 bool TCellEditor::eventFilter(QObject *o, QEvent *e)
 {
-    QWidget *box = m_host.CellPaintBox();
+    QWidget *box = m_box;
+    if (o != box && o != m_focusPanel) {
+        // Any other widget watched is the background around the page.
+        if (e->type() == QEvent::Enter)
+            glaGradientMouseEnter();
+        return QObject::eventFilter(o, e);
+    }
     if (o == box) {
         switch (e->type()) {
         case QEvent::MouseButtonPress:
@@ -709,7 +717,7 @@ bool TCellEditor::eventFilter(QObject *o, QEvent *e)
             break;
         }
     }
-    if (e->type() == QEvent::KeyPress && (o == box || o == m_host.CellFocusPanel()))
+    if (e->type() == QEvent::KeyPress)
         return PaintBoxKeyDown(static_cast<QKeyEvent *>(e));
     return QObject::eventFilter(o, e);
 }

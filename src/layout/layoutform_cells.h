@@ -164,6 +164,7 @@ private:
     void RetranslateUi();
 
     TCellEditHost &m_host;
+    QPointer<QWidget> m_box, m_focusPanel;  // the widgets whose events are watched
     TCellOutline *m_hoverOutline = nullptr;
     TCellOutline *m_focusOutline = nullptr;
     int m_focusIndex = -1;
