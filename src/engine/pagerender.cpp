@@ -16,7 +16,7 @@
 
 TDecodedPicture DecodeCellRequest(const TCellRequest &req)
 {
-    return LoadPictureBitmap(req.path, req.widthHint, req.heightHint, req.paperColor);
+    return LoadPictureBitmap(req.path, req.widthHint, req.heightHint, req.paperColor, req.fitInside);
 }
 
 bool HasPageBackground(const TAppState &app)
@@ -152,6 +152,10 @@ TCellRequest RequestFor(const TAppState &app, PPictureRec rec, const QRect &C, T
     req.widthHint = RoundHalfEven(C.width() * zoom);
     req.heightHint = RoundHalfEven(C.height() * zoom);
     req.paperColor = paper;
+    // Without Grow to Fit the picture is fitted inside the cell (a zoom has
+    // already enlarged the box), so pixels beyond the fitted size are never
+    // drawn; filling crops, and needs the box covered.
+    req.fitInside = !app.settings.GrowToFit;
     AdjustDecodeHints(app.state, app.settings, req.widthHint, req.heightHint);
     return req;
 }

@@ -28,6 +28,9 @@ struct TCellRequest {
     int widthHint = 0;
     int heightHint = 0;
     TColor paperColor = clWhite;
+    // The picture is drawn fitted inside the hinted box rather than cropped
+    // to fill it, so the decoder may reduce to the fitted size.
+    bool fitInside = false;
 
     bool operator==(const TCellRequest &) const = default;
 };

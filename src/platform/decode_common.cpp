@@ -2,7 +2,9 @@
 #include "platform/decodebudget.h"
 #include <QFile>
 #include <QTransform>
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cerrno>
 #include <cstdlib>
 #include <sys/mman.h>
@@ -99,6 +101,18 @@ int ChooseReduction(int width, int height, int hintW, int hintH, int maxFactor)
             break;
     }
     return factor;
+}
+
+QSize FittedDecodeHints(int width, int height, int boxW, int boxH)
+{
+    if (boxW <= 0 || boxH <= 0 || width <= 0 || height <= 0)
+        return QSize(boxW, boxH);
+    // The scale of the picture fitted into the box, upright or turned a
+    // quarter (EXIF orientation or a turn on the page), whichever is larger.
+    const double w = width, h = height;
+    const double s = std::max(std::min(boxW / w, boxH / h), std::min(boxH / w, boxW / h));
+    auto side = [](double v) { return std::max(1, int(std::ceil(v - 1e-9))); };
+    return QSize(std::min(width, side(w * s)), std::min(height, side(h * s)));
 }
 
 QImage NewRgb888(int width, int height)

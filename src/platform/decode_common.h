@@ -6,6 +6,7 @@
 #include "base/basetypes.h"
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 namespace decode {
@@ -61,6 +62,13 @@ QString LowerExtension(const QString &path);
 // each side rounded up, is still at least hintW x hintH. A hint <= 0 asks for
 // the full size (factor 1).
 int ChooseReduction(int width, int height, int hintW, int hintH, int maxFactor = 8);
+
+// Size hints for a picture of width x height (as stored) that will be drawn
+// fitted inside a boxW x boxH box, possibly turned by a quarter: the
+// picture's own proportions at the larger of the two fitted scales. A
+// decoder that meets these hints gives at least as many pixels as are drawn.
+// A box of <= 0 is returned as it is.
+QSize FittedDecodeHints(int width, int height, int boxW, int boxH);
 
 // Side length after reduction by `factor`, rounded up as the decoders do.
 inline int ReducedSide(int side, int factor)

@@ -242,7 +242,8 @@ TDecodedPicture decodeDetected(const TPictureFile &file, const TDetected &d, con
 
 }  // namespace
 
-TDecodedPicture LoadPictureBitmap(const QString &path, int widthHint, int heightHint, TColor paperColor)
+TDecodedPicture LoadPictureBitmap(const QString &path, int widthHint, int heightHint, TColor paperColor,
+                                  bool fitInside)
 {
     ++decodeCount;
     TDecodedPicture result;
@@ -252,6 +253,21 @@ TDecodedPicture LoadPictureBitmap(const QString &path, int widthHint, int height
     const TDetected d = DetectPicture(file);
     if (d.kind == TPictureKind::Unknown || d.kind == TPictureKind::Emf || d.kind == TPictureKind::CameraRaw)
         return result;
+    if (fitInside && widthHint > 0 && heightHint > 0) {
+        QSize stored;
+        if (d.kind == TPictureKind::Jpeg) {
+            const TJpegHeader h = ReadJpegHeader(file);
+            stored = h.ok ? QSize(h.width, h.height) : QSize();
+        } else if (d.kind == TPictureKind::Jp2 || d.kind == TPictureKind::J2k) {
+            const TJp2Header h = ReadJp2Header(file, d.kind == TPictureKind::J2k);
+            stored = h.ok ? QSize(h.width, h.height) : QSize();
+        }
+        if (stored.isValid()) {
+            const QSize fitted = FittedDecodeHints(stored.width(), stored.height(), widthHint, heightHint);
+            widthHint = fitted.width();
+            heightHint = fitted.height();
+        }
+    }
     const qint64 estimate = EstimateDecodeBytes(file, d, widthHint, heightHint);
     bool memoryShort = false;
     RunBudgeted(TDecodeBudget::Shared(), estimate, [&](const TDecodeBudget::TReservation &) {

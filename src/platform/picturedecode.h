@@ -34,8 +34,11 @@ struct TDecodedPicture {
 // shared decode budget (platform/decodebudget.h) while it runs; one that
 // fails for lack of memory is tried once more alone before it is given up
 // with `outOfMemory` set.
+// With `fitInside`, the hints are a box the picture is drawn fitted into
+// (not cropped to fill it): JPEG and JPEG 2000 files are then reduced as far
+// as the fitted picture allows, whichever way it is turned.
 TDecodedPicture LoadPictureBitmap(const QString &path, int widthHint, int heightHint,
-                                  TColor paperColor);
+                                  TColor paperColor, bool fitInside = false);
 
 // Whether the file's content is a camera raw file (TIFF-based raws such as
 // CR2, NEF, ARW, DNG, and CRW, RAF, ORF, RW2 and similar); such files are
