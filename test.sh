@@ -7,6 +7,16 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 jobs=$(nproc)
 
 ./scripts/build.sh build -DSC_SANITIZE=OFF
+
+# A private print scheduler with a PDF queue for the printing tests, stopped
+# by its process id when this script ends, whether the tests pass or not.
+cups_dir=$(mktemp -d /tmp/sc-cups-XXXXXX)
+chmod 0755 "$cups_dir"
+trap 'scripts/cups-server.sh stop "$cups_dir/cups"; rm -rf "$cups_dir"' EXIT
+eval "$(scripts/cups-server.sh start "$cups_dir/cups")"
+if [ -n "${SC_CUPS_SKIP:-}" ]; then
+  echo "printing tests will be skipped: $SC_CUPS_SKIP" >&2
+fi
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
 
 # Fuzzing of the file readers (bounded in time), when the fuzz script exists.

@@ -6,6 +6,8 @@
 #include "output/imagewriter.h"
 #include "output/outputidentity.h"
 #include "output/pageloop.h"
+#include "output/printsink.h"
+#include "platform/printing/cupsprinter.h"
 #include "storage/layoutrecord.h"
 #include "storage/presets.h"
 #include "storage/project.h"
@@ -19,6 +21,7 @@
 #include <QRegularExpression>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -64,6 +67,7 @@ const char *kUsage =
     "Usage: sheetcrafter [FOLDER | PICTURE | PROJECT.kvl]\n"
     "       sheetcrafter -p FOLDER\n"
     "       sheetcrafter --export OUTPUT [OPTIONS] [INPUT...]\n"
+    "       sheetcrafter --print [QUEUE] [--copies N] [OPTIONS] [INPUT...]\n"
     "       sheetcrafter --save-project FILE.kvl [OPTIONS] [INPUT...]\n"
     "       sheetcrafter --version | --help\n"
     "\n"
@@ -94,6 +98,13 @@ const char *kUsage =
     "  --paper-color RRGGBB  paper colour of image pages (FFFFFF)\n"
     "  --pages A-B           write only pages A to B (1-based; A alone: one page)\n"
     "  --quiet               no progress bar and no summary\n"
+    "\n"
+    "Printing without a window (the same layout options, but the page is the\n"
+    "printer's paper):\n"
+    "  --print [QUEUE]       print on the print queue QUEUE, or on the default\n"
+    "                        queue (QUEUE is taken when it is not a file or folder;\n"
+    "                        --print=QUEUE always names a queue)\n"
+    "  --copies N            print N copies, collated (1 to 999)\n"
     "  --save-project FILE.kvl  save the layout with its pictures as a project\n"
     "                        (after the export; alone, nothing is exported)\n"
     "\n"
@@ -138,6 +149,8 @@ struct TExportOptions {
     std::optional<QString> preset;
     std::optional<QString> project;
     std::optional<QString> saveProject;
+    std::optional<QString> printQueue;  // empty: the default queue
+    int copies = 1;
     bool quiet = false;
 };
 
@@ -181,6 +194,21 @@ TExportOptions ParseExportArgs(const QStringList &args)
         };
         if (a == QLatin1String("--export"))
             o.output = takeValue();
+        else if (a == QLatin1String("--print")) {
+            // The queue is optional: the next argument names one unless it
+            // is an option or a picture or folder to print.
+            if (inlineValue)
+                o.printQueue = value;
+            else if (i + 1 < args.size() && !args[i + 1].startsWith(QLatin1Char('-')) &&
+                     !QFileInfo::exists(args[i + 1]))
+                o.printQueue = args[++i];
+            else
+                o.printQueue = QString();
+        } else if (a == QLatin1String("--copies")) {
+            o.copies = ParseInt(a, takeValue());
+            if (o.copies < 1 || o.copies > 999)
+                throw TUsageError{QStringLiteral("--copies: %1 is outside 1 to 999").arg(o.copies)};
+        }
         else if (a == QLatin1String("--set"))
             o.sets << takeValue();
         else if (a == QLatin1String("--page-size"))
@@ -208,7 +236,9 @@ TExportOptions ParseExportArgs(const QStringList &args)
         } else
             throw TUsageError{QStringLiteral("unknown option %1").arg(a)};
     }
-    if (o.output.isEmpty() && !o.saveProject)
+    if (o.printQueue && !o.output.isEmpty())
+        throw TUsageError{QStringLiteral("--print and --export cannot be combined")};
+    if (o.output.isEmpty() && !o.saveProject && !o.printQueue)
         throw TUsageError{QStringLiteral("--export needs an output file")};
     if (o.saveProject &&
         !o.saveProject->endsWith(QLatin1String(".kvl"), Qt::CaseInsensitive))
@@ -397,6 +427,43 @@ private:
     int m_last = -1;
 };
 
+// Prints the prepared layout; copies are made by the print system. Nothing
+// stays queued when the job fails or is interrupted.
+int RunPrintJob(TAppState &app, const TExportOptions &o, const TCupsPrinterCaps &printer,
+                int first, int last, TProgressBar &bar)
+{
+    TPrintJob job;
+    job.firstPage = first;
+    job.lastPage = last;
+    job.copies = o.copies;
+    job.title = QGuiApplication::applicationDisplayName();
+    job.progress = [&bar](int done, int total) { bar.Update(done, total); };
+    job.cancel = &exportInterrupted;
+    CatchInterrupts();
+    const TExportResult res = PrintLayout(app, job, printer);
+    bar.Finish();
+    if (res.cancelled) {
+        PrintErr(QStringLiteral("interrupted; the print job was cancelled"));
+        return ExitFailed;
+    }
+    for (const QString &bad : res.unreadable)
+        PrintErr(QStringLiteral("warning: %1: cannot be read as a picture; left empty")
+                     .arg(QDir::toNativeSeparators(bad)));
+    if (!res.ok) {
+        PrintErr(res.error.isEmpty() ? QStringLiteral("the print job was stopped") : res.error);
+        return ExitFailed;
+    }
+    if (!o.quiet) {
+        QString text = res.pages == 1 ? QStringLiteral("1 page")
+                                      : QStringLiteral("%1 pages").arg(res.pages);
+        if (o.copies > 1)
+            text += QStringLiteral(", %1 copies").arg(o.copies);
+        text += QStringLiteral(" %1 %2\n").arg(Arrow(), printer.PrinterName());
+        std::fputs(text.toLocal8Bit().constData(), stdout);
+    }
+    return ExitOk;
+}
+
 int RunExport(const QStringList &args)
 {
     TExportOptions o;
@@ -405,7 +472,9 @@ int RunExport(const QStringList &args)
     try {
         o = ParseExportArgs(args);
         // Without --export only a project is saved.
-        if (!o.output.isEmpty()) {
+        if (o.printQueue) {
+            which = aoPrinter;
+        } else if (!o.output.isEmpty()) {
             if (QFileInfo(o.output).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
                 which = aoPdf;
             else if (ImageFormatForPath(o.output))
@@ -473,10 +542,21 @@ int RunExport(const QStringList &args)
                        stdout);
         return ExitOk;
     };
-    if (o.output.isEmpty())
+    if (o.output.isEmpty() && !o.printQueue)
         return saveProject();
 
-    const TLayoutStatus status = PrepareOutputLayout(app, which);
+    // The printer's paper, printable area and resolution make the page.
+    std::unique_ptr<TCupsPrinterCaps> printer;
+    if (o.printQueue) {
+        try {
+            printer = std::make_unique<TCupsPrinterCaps>(*o.printQueue);
+            printer->SetLandscape(app.settings.Landscape);
+        } catch (const EPrinterError &e) {
+            PrintErr(e.Message());
+            return ExitFailed;
+        }
+    }
+    const TLayoutStatus status = PrepareOutputLayout(app, which, nullptr, printer.get());
     if (!status.OutputsEnabled) {
         PrintErr(status.StatusText.trimmed());
         return ExitFailed;
@@ -495,6 +575,10 @@ int RunExport(const QStringList &args)
     }
 
     TProgressBar bar(!o.quiet && SC_ISATTY(2));
+    if (printer) {
+        const int rc = RunPrintJob(app, o, *printer, first, last, bar);
+        return rc == ExitOk ? saveProject() : rc;
+    }
     TExportJob job;
     job.kind = which == aoPdf ? okPdf : okImage;
     job.outputPath = o.output;
@@ -636,7 +720,8 @@ int RunSheetcrafter(int argc, char *argv[])
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (hasArg(argc, argv, "--export") || hasArg(argc, argv, "--save-project")) {
+    if (hasArg(argc, argv, "--export") || hasArg(argc, argv, "--save-project") ||
+        hasArg(argc, argv, "--print")) {
         // No display and no widgets: the offscreen platform gives fonts and
         // the PDF writer what they need.
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,0 +1,156 @@
+#include "output/printsink.h"
+#include "engine/appstate.h"
+#include <QIODevice>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <utility>
+
+// Hands what the PDF writer produces to the print job as it comes. After an
+// error, or once the job is being withdrawn, everything is swallowed.
+class TSpoolDevice : public QIODevice {
+public:
+    explicit TSpoolDevice(TPrintSpool &spool) : m_spool(spool) {}
+    bool isSequential() const override { return true; }
+    void Discard() { m_discard = true; }
+    const QString &Error() const { return m_error; }
+    qint64 Sent() const { return m_sent; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (m_discard || !m_error.isEmpty())
+            return size;
+        if (!m_spool.Write(data, size, &m_error))
+            return size;  // reported by the sink at the next page
+        m_sent += size;
+        return size;
+    }
+
+private:
+    TPrintSpool &m_spool;
+    QString m_error;
+    qint64 m_sent = 0;
+    bool m_discard = false;
+};
+
+TPrintSink::TPrintSink(TPrintSpool &spool, TPrintJobOptions options, QSizeF paperPoints)
+    : m_spool(spool), m_options(std::move(options)), m_paper(paperPoints)
+{
+}
+
+TPrintSink::~TPrintSink()
+{
+    if (m_started)
+        Abort();
+}
+
+qint64 TPrintSink::BytesSent() const
+{
+    return m_device ? m_device->Sent() : 0;
+}
+
+bool TPrintSink::BeginDocument(const TSinkDocument &doc, QString *error)
+{
+    m_first = doc.first;
+    if (!m_spool.Start(m_options, error))
+        return false;
+    m_started = true;
+    m_device = std::make_unique<TSpoolDevice>(m_spool);
+    m_device->open(QIODevice::WriteOnly);
+    m_pdf = std::make_unique<QPdfWriter>(m_device.get());
+    m_pdf->setCreator(QStringLiteral("Sheetcrafter"));
+    m_pdf->setTitle(m_options.title);
+    m_pdf->setResolution(doc.dpi);
+    QSizeF pts = m_paper;
+    const bool landscape = pts.width() > pts.height();
+    if (landscape)
+        pts.transpose();
+    m_pdf->setPageLayout(QPageLayout(QPageSize(pts, QPageSize::Point, QString(),
+                                               QPageSize::ExactMatch),
+                                     landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                     QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+    m_painter = std::make_unique<QPainter>();
+    if (!m_painter->begin(m_pdf.get())) {
+        *error = QStringLiteral("the print document could not be started");
+        return false;
+    }
+    return true;
+}
+
+bool TPrintSink::DeviceError(QString *error) const
+{
+    if (m_device->Error().isEmpty())
+        return false;
+    *error = m_device->Error();
+    return true;
+}
+
+QPainter *TPrintSink::BeginPage(int page, QString *error)
+{
+    if (page > m_first && !m_pdf->newPage()) {
+        *error = QStringLiteral("the print document refused a new page");
+        return nullptr;
+    }
+    return DeviceError(error) ? nullptr : m_painter.get();
+}
+
+bool TPrintSink::EndPage(int, QString *error)
+{
+    return !DeviceError(error);
+}
+
+void TPrintSink::Close()
+{
+    if (m_painter && m_painter->isActive())
+        m_painter->end();
+    m_painter.reset();
+    m_pdf.reset();
+}
+
+bool TPrintSink::Finish(QStringList *, QString *error)
+{
+    Close();
+    if (DeviceError(error)) {
+        Abort();
+        return false;
+    }
+    m_started = false;
+    if (!m_spool.Finish(error))
+        return false;
+    m_device.reset();
+    return true;
+}
+
+void TPrintSink::Abort()
+{
+    if (m_device)
+        m_device->Discard();
+    Close();
+    m_device.reset();
+    m_spool.Cancel();
+    m_started = false;
+}
+
+TExportResult PrintLayout(TAppState &app, const TPrintJob &job, const TCupsPrinterCaps &printer,
+                          TPrintSpool *spool)
+{
+    TCupsPrintSpool cups;
+    TPrintJobOptions o;
+    o.queue = printer.PrinterName();
+    o.title = job.title;
+    o.copies = job.copies;
+    o.collate = job.collate;
+    o.media = printer.CurrentMediaName();
+    TPrintSink sink(spool ? *spool : cups, o, printer.PaperPoints());
+    TPageLoopJob loop;
+    loop.firstPage = job.firstPage;
+    loop.lastPage = job.lastPage;
+    loop.kind = okPrinter;
+    loop.progress = job.progress;
+    loop.pageStarted = job.pageStarted;
+    loop.cancel = job.cancel;
+    return RunPageLoop(app, loop, sink);
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The print-job sink of the page loop: the pages become a PDF document at the
+// paper's exact size that is streamed to the print queue while it is drawn,
+// so the printer can start before the last page is done.
+#include "output/pageloop.h"
+#include "platform/printing/cupsprinter.h"
+#include <QSizeF>
+#include <memory>
+
+class QPdfWriter;
+class TSpoolDevice;
+
+class TPrintSink : public TPageSink {
+public:
+    // `spool` is not owned and must outlive the sink. `paperPoints` is the
+    // whole paper as the page is seen.
+    TPrintSink(TPrintSpool &spool, TPrintJobOptions options, QSizeF paperPoints);
+    ~TPrintSink() override;
+
+    bool BeginDocument(const TSinkDocument &doc, QString *error) override;
+    QPainter *BeginPage(int page, QString *error) override;
+    bool EndPage(int page, QString *error) override;
+    bool Finish(QStringList *files, QString *error) override;
+    void Abort() override;
+
+    // Bytes handed to the queue so far, and after how many pages the first
+    // of them arrived (for measuring how soon the printer can start).
+    qint64 BytesSent() const;
+
+private:
+    bool DeviceError(QString *error) const;
+    void Close();
+
+    TPrintSpool &m_spool;
+    TPrintJobOptions m_options;
+    QSizeF m_paper;
+    int m_first = 0;
+    bool m_started = false;
+    std::unique_ptr<TSpoolDevice> m_device;
+    std::unique_ptr<QPdfWriter> m_pdf;
+    std::unique_ptr<QPainter> m_painter;
+};
+
+struct TPrintJob {
+    int firstPage = 0;  // 0-based, inclusive
+    int lastPage = -1;  // -1: the layout's last page
+    int copies = 1;
+    bool collate = true;
+    QString title;      // the job's name in the queue
+    std::function<void(int, int)> progress;
+    std::function<void(int)> pageStarted;
+    const std::atomic<bool> *cancel = nullptr;
+};
+
+// Prints pages of the layout prepared for `printer` (PrepareOutputLayout with
+// aoPrinter and the same capabilities) on its queue. Copies and collation are
+// left to the print system: every page is drawn once. On an error or a
+// cancel the job is withdrawn from the queue. `spool` replaces the
+// scheduler's job (tests).
+TExportResult PrintLayout(TAppState &app, const TPrintJob &job, const TCupsPrinterCaps &printer,
+                          TPrintSpool *spool = nullptr);

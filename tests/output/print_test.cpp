@@ -1,0 +1,446 @@
+// Printing through a real CUPS scheduler with a PDF queue: what reaches the
+// paper, ranges and copies, cancelling, refusing queues, and the command.
+#include "common/testutil.h"
+#include "engine/appstate.h"
+#include "output/pageloop.h"
+#include "output/printsink.h"
+#include "platform/printing/cupsprinter.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+#include <atomic>
+#include <memory>
+
+namespace {
+
+// The scheduler the tests print to: the one the test script started, or one
+// of this process's own.
+struct TCupsEnv {
+    QString skip;
+    QString queue;
+    QString outDir;
+    std::unique_ptr<QTemporaryDir> own;
+};
+
+TCupsEnv &Env()
+{
+    static TCupsEnv env;
+    return env;
+}
+
+QString Script()
+{
+    return QStringLiteral(SC_TEST_SOURCE_DIR "/../scripts/cups-server.sh");
+}
+
+void StartCups()
+{
+    TCupsEnv &e = Env();
+    if (!e.queue.isEmpty() || !e.skip.isEmpty())
+        return;
+    if (qEnvironmentVariableIsSet("SC_CUPS_SKIP")) {
+        e.skip = qEnvironmentVariable("SC_CUPS_SKIP");
+        return;
+    }
+    if (qEnvironmentVariableIsSet("SC_CUPS_QUEUE") && qEnvironmentVariableIsSet("CUPS_SERVER")) {
+        e.queue = qEnvironmentVariable("SC_CUPS_QUEUE");
+        e.outDir = qEnvironmentVariable("SC_CUPS_OUT");
+        return;
+    }
+    e.own = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/sc-cups-XXXXXX"));
+    // The scheduler's filters run as another user and must reach the spool.
+    QFile::setPermissions(e.own->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                             QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                             QFileDevice::ExeOther);
+    QString out;
+    const QString dir = e.own->path() + QStringLiteral("/cups");
+    if (testutil::runTool(Script(), {QStringLiteral("start"), dir}, &out) != 0) {
+        e.skip = QStringLiteral("scripts/cups-server.sh failed");
+        return;
+    }
+    static const QRegularExpression line(QStringLiteral("^export (\\w+)='?([^']*)'?$"),
+                                         QRegularExpression::MultilineOption);
+    for (auto it = line.globalMatch(out); it.hasNext();) {
+        const auto m = it.next();
+        qputenv(m.captured(1).toUtf8().constData(), m.captured(2).toUtf8());
+    }
+    if (qEnvironmentVariableIsSet("SC_CUPS_SKIP")) {
+        e.skip = qEnvironmentVariable("SC_CUPS_SKIP");
+        return;
+    }
+    e.queue = qEnvironmentVariable("SC_CUPS_QUEUE");
+    e.outDir = qEnvironmentVariable("SC_CUPS_OUT");
+    // libcups reads the server's address once per thread.
+    cupsSetServer(qgetenv("CUPS_SERVER").constData());
+}
+
+void StopOwnCups()
+{
+    TCupsEnv &e = Env();
+    if (e.own) {
+        testutil::runTool(Script(), {QStringLiteral("stop"), e.own->path() + QStringLiteral("/cups")});
+        e.own.reset();
+        e.queue.clear();
+    }
+}
+
+bool JobActive(int id)
+{
+    cups_job_t *jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ACTIVE);
+    bool found = false;
+    for (int i = 0; i < n; ++i)
+        found = found || jobs[i].id == id;
+    cupsFreeJobs(n, jobs);
+    return found;
+}
+
+// The file the PDF queue made of the job titled `title` (its name begins with
+// the title), once the job has left the queue; empty when there is none.
+QString WaitForOutput(int jobId, const QString &title)
+{
+    QElapsedTimer t;
+    t.start();
+    while (JobActive(jobId) && t.elapsed() < 90000)
+        QThread::msleep(100);
+    const QStringList files =
+        QDir(Env().outDir).entryList({title + QStringLiteral("*.pdf")}, QDir::Files);
+    return files.isEmpty() ? QString() : QDir(Env().outDir).filePath(files.first());
+}
+
+QString Pdfinfo(const QString &pdf, const QString &key)
+{
+    QString out;
+    testutil::runTool(QStringLiteral("pdfinfo"), {pdf}, &out);
+    const QRegularExpression re(QStringLiteral("^%1:\\s*(.*)$").arg(key),
+                                QRegularExpression::MultilineOption);
+    return re.match(out).captured(1).trimmed();
+}
+
+// Page `page` (1-based) of `pdf` rendered at `dpi`.
+QImage RenderPdfPage(const QString &pdf, int page, int dpi, const QString &scratch)
+{
+    const QString prefix = QDir(scratch).filePath(QStringLiteral("page%1").arg(page));
+    testutil::runTool(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+                       QString::number(page), QStringLiteral("-l"), QString::number(page),
+                       QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
+    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// Bounding box of the pixels of about colour `c`.
+QRect ColourBox(const QImage &img, QColor c)
+{
+    int l = img.width(), t = img.height(), r = -1, b = -1;
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = row[x];
+            if (qAbs(qRed(p) - c.red()) < 40 && qAbs(qGreen(p) - c.green()) < 40 &&
+                qAbs(qBlue(p) - c.blue()) < 40) {
+                l = qMin(l, x);
+                r = qMax(r, x);
+                t = qMin(t, y);
+                b = qMax(b, y);
+            }
+        }
+    }
+    return r < 0 ? QRect() : QRect(QPoint(l, t), QPoint(r, b));
+}
+
+// Keeps every page the loop draws, for comparing with what was printed.
+class TCaptureSink : public TPageSink {
+public:
+    bool BeginDocument(const TSinkDocument &doc, QString *) override
+    {
+        m_doc = doc;
+        return true;
+    }
+    QPainter *BeginPage(int, QString *) override
+    {
+        pages.push_back(QImage(m_doc.width, m_doc.height, QImage::Format_RGB32));
+        QImage &img = pages.back();
+        const int dpm = int(m_doc.dpi / 0.0254 + 0.5);
+        img.setDotsPerMeterX(dpm);
+        img.setDotsPerMeterY(dpm);
+        img.fill(Qt::white);
+        m_painter.begin(&img);
+        return &m_painter;
+    }
+    bool EndPage(int, QString *) override
+    {
+        m_painter.end();
+        return true;
+    }
+    bool Finish(QStringList *, QString *) override { return true; }
+    void Abort() override {}
+    std::vector<QImage> pages;
+
+private:
+    TSinkDocument m_doc;
+    QPainter m_painter;
+};
+
+const QColor Colours[] = {QColor(0, 60, 255), QColor(0, 170, 0), QColor(255, 140, 0),
+                          QColor(150, 0, 200), QColor(0, 200, 200)};
+
+class PrintCups : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { StartCups(); }
+    static void TearDownTestSuite() { StopOwnCups(); }
+
+    void SetUp() override
+    {
+        if (!Env().skip.isEmpty())
+            GTEST_SKIP() << "no CUPS scheduler to print to: " << Env().skip.toStdString();
+        ASSERT_TRUE(m_dir.isValid());
+        // Nothing but the photos in colour: no page header, no captions.
+        app.settings.TextPH2.clear();
+        app.settings.TextCF3.clear();
+    }
+
+    void AddPictures(int count, int w, int h)
+    {
+        for (int i = 0; i < count; ++i)
+            app.pictures.Add(testutil::writeSolidPicture(m_dir.path(),
+                                                         QStringLiteral("p%1.png").arg(i), w, h,
+                                                         Colours[i % 5], "png"));
+    }
+
+    // A title no other job has, so the queue's output file can be found.
+    QString Title()
+    {
+        static int n = 0;
+        return QStringLiteral("scprint%1n%2").arg(QCoreApplication::applicationPid()).arg(++n);
+    }
+
+    TAppState app;
+    QTemporaryDir m_dir;
+};
+
+}  // namespace
+
+// What comes out of the printer is the queue's paper, with every photo at
+// the place and size the engine computed from the printable area, within one
+// device pixel: a 4 x 6 in photo is 4 x 6 in.
+TEST_F(PrintCups, PhotosArePrintedAtTheirPhysicalSize)
+{
+    struct Case {
+        const char *name;
+        TPageMode mode;
+        int columns, rows;
+        double marginCm;
+        QSize picture;
+    };
+    const Case cases[] = {
+        {"fixed photo size 4x6 in", pmDimension, 0, 0, 0.0, QSize(400, 600)},
+        {"2 x 3 grid, 1 cm margins", pmColumnsRows, 2, 3, 1.0, QSize(300, 200)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        app.pictures.Clear();
+        AddPictures(c.mode == pmDimension ? 2 : 5, c.picture.width(), c.picture.height());
+        app.settings.PageMode = c.mode;
+        app.settings.DimWidth = 4.0;
+        app.settings.DimHeight = 6.0;
+        app.settings.DimOrientation = doPortrait;
+        app.settings.Columns = c.columns;
+        app.settings.Rows = c.rows;
+        app.settings.MarginUnit = luCm;
+        app.settings.MarginL = app.settings.MarginT = app.settings.MarginR =
+            app.settings.MarginB = c.marginCm;
+        TCupsPrinterCaps printer(Env().queue);
+        ASSERT_NO_THROW(printer.SetPaperNumber(1));  // Letter
+        ASSERT_TRUE(PrepareOutputLayout(app, aoPrinter, nullptr, &printer).OutputsEnabled);
+        const int dpi = app.metrics.dpiX;
+
+        TCaptureSink capture;
+        TPageLoopJob direct;
+        direct.kind = okPrinter;
+        direct.lastPage = 0;
+        ASSERT_TRUE(RunPageLoop(app, direct, capture).ok);
+
+        TCupsPrintSpool spool;
+        TPrintJob job;
+        job.title = Title();
+        job.lastPage = 0;
+        const TExportResult res = PrintLayout(app, job, printer, &spool);
+        ASSERT_TRUE(res.ok) << res.error.toStdString();
+        const QString pdf = WaitForOutput(spool.JobId(), job.title);
+        ASSERT_FALSE(pdf.isEmpty()) << "no output in " << Env().outDir.toStdString();
+        EXPECT_TRUE(Pdfinfo(pdf, "Page size").startsWith(QStringLiteral("612 x 792 pts")));
+        const QImage printed = RenderPdfPage(pdf, 1, dpi, m_dir.path());
+        ASSERT_EQ(printed.size(), capture.pages[0].size());
+        for (int i = 0; i < (c.mode == pmDimension ? 2 : 5); ++i) {
+            const QRect want = ColourBox(capture.pages[0], Colours[i]);
+            const QRect got = ColourBox(printed, Colours[i]);
+            SCOPED_TRACE(i);
+            ASSERT_FALSE(want.isEmpty());
+            EXPECT_LE(qAbs(got.left() - want.left()), 1);
+            EXPECT_LE(qAbs(got.top() - want.top()), 1);
+            EXPECT_LE(qAbs(got.right() - want.right()), 1);
+            EXPECT_LE(qAbs(got.bottom() - want.bottom()), 1);
+            if (c.mode == pmDimension) {
+                EXPECT_LE(qAbs(got.width() - 4 * dpi), 1);
+                EXPECT_LE(qAbs(got.height() - 6 * dpi), 1);
+            }
+        }
+    }
+}
+
+// Ranges print the pages asked for; copies are left to the print system, so
+// every page is drawn once whatever the number of copies.
+TEST_F(PrintCups, RangesAndCopies)
+{
+    AddPictures(5, 60, 40);
+    app.settings.PageMode = pmFullsize;
+    TCupsPrinterCaps printer(Env().queue);
+    ASSERT_TRUE(PrepareOutputLayout(app, aoPrinter, nullptr, &printer).OutputsEnabled);
+    ASSERT_EQ(app.state.LastPage, 4);
+    struct Case {
+        const char *name;
+        int first, last, copies;
+        QList<int> pictures;  // picture on each printed page
+    };
+    const Case cases[] = {
+        {"pages 2-3 of 5", 1, 2, 1, {1, 2}},
+        {"the current page", 3, 3, 1, {3}},
+        {"two copies", 0, 1, 2, {0, 1, 0, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TCupsPrintSpool spool;
+        TPrintJob job;
+        job.title = Title();
+        job.firstPage = c.first;
+        job.lastPage = c.last;
+        job.copies = c.copies;
+        QList<int> drawn;
+        job.pageStarted = [&](int p) { drawn << p; };
+        const TExportResult res = PrintLayout(app, job, printer, &spool);
+        ASSERT_TRUE(res.ok) << res.error.toStdString();
+        EXPECT_EQ(res.pages, c.last - c.first + 1);
+        EXPECT_EQ(drawn.size(), c.last - c.first + 1);
+        const QString pdf = WaitForOutput(spool.JobId(), job.title);
+        ASSERT_FALSE(pdf.isEmpty());
+        ASSERT_EQ(Pdfinfo(pdf, "Pages").toInt(), c.pictures.size());
+        for (int i = 0; i < c.pictures.size(); ++i) {
+            const QImage page = RenderPdfPage(pdf, i + 1, 20, m_dir.path());
+            EXPECT_FALSE(ColourBox(page, Colours[c.pictures[i]]).isEmpty()) << "page " << i + 1;
+        }
+    }
+}
+
+// Cancelling during page 2 of 5 finishes page 2, draws nothing more and
+// withdraws the job: nothing stays queued and nothing is printed.
+TEST_F(PrintCups, CancelWithdrawsTheJob)
+{
+    AddPictures(5, 60, 40);
+    app.settings.PageMode = pmFullsize;
+    TCupsPrinterCaps printer(Env().queue);
+    ASSERT_TRUE(PrepareOutputLayout(app, aoPrinter, nullptr, &printer).OutputsEnabled);
+    std::atomic<bool> cancel{false};
+    TCupsPrintSpool spool;
+    TPrintJob job;
+    job.title = Title();
+    job.cancel = &cancel;
+    int jobId = 0;
+    QList<int> drawn;
+    job.pageStarted = [&](int p) {
+        drawn << p;
+        if (p == 1) {
+            jobId = spool.JobId();
+            cancel = true;
+        }
+    };
+    const TExportResult res = PrintLayout(app, job, printer, &spool);
+    EXPECT_TRUE(res.cancelled);
+    EXPECT_FALSE(res.ok);
+    EXPECT_TRUE(res.error.isEmpty()) << res.error.toStdString();
+    EXPECT_EQ(drawn, QList<int>({0, 1}));
+    ASSERT_GT(jobId, 0);
+    EXPECT_FALSE(JobActive(jobId));
+    QThread::msleep(1000);
+    EXPECT_TRUE(WaitForOutput(jobId, job.title).isEmpty());
+}
+
+// A queue that refuses jobs, or one that does not exist, gives the print
+// system's own message and leaves nothing queued.
+TEST_F(PrintCups, RefusedJobsReportTheSchedulersMessage)
+{
+    AddPictures(2, 60, 40);
+    const QString rejecting = QStringLiteral("SheetcrafterRefuses%1").arg(QCoreApplication::applicationPid());
+    ASSERT_EQ(testutil::runTool(QStringLiteral("lpadmin"),
+                                {QStringLiteral("-p"), rejecting, QStringLiteral("-v"),
+                                 QStringLiteral("cups-pdf:/refused"), QStringLiteral("-P"),
+                                 QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"),
+                                 QStringLiteral("-E")}),
+              0);
+    ASSERT_EQ(testutil::runTool(QStringLiteral("cupsreject"), {rejecting}), 0);
+    TCupsPrinterCaps printer(rejecting);
+    ASSERT_TRUE(PrepareOutputLayout(app, aoPrinter, nullptr, &printer).OutputsEnabled);
+    TPrintJob job;
+    job.title = Title();
+    const TExportResult res = PrintLayout(app, job, printer);
+    EXPECT_FALSE(res.ok);
+    EXPECT_TRUE(res.error.contains(QStringLiteral("not accepting jobs"), Qt::CaseInsensitive))
+        << res.error.toStdString();
+    cups_job_t *jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, rejecting.toUtf8().constData(), 0,
+                               CUPS_WHICHJOBS_ACTIVE);
+    cupsFreeJobs(n, jobs);
+    EXPECT_EQ(n, 0);
+    testutil::runTool(QStringLiteral("lpadmin"), {QStringLiteral("-x"), rejecting});
+
+    try {
+        TCupsPrinterCaps missing(QStringLiteral("NoSuchQueueHere"));
+        ADD_FAILURE() << "a queue that does not exist was opened";
+    } catch (const EPrinterError &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("does not exist"))) << e.what();
+    }
+}
+
+// The command prints on the named or the default queue and fails with the
+// print system's message for a queue that does not exist.
+TEST_F(PrintCups, PrintCommand)
+{
+    AddPictures(3, 60, 40);
+    const QString exe = QStringLiteral(SC_BINARY_DIR "/sheetcrafter");
+    struct Case {
+        const char *name;
+        QStringList args;
+        int exitCode;
+        QString output;
+    };
+    const QString a = app.pictures[0]->filename, b = app.pictures[1]->filename;
+    const Case cases[] = {
+        {"default queue, two copies", {"--print", "--copies", "2", "--set", "PageMode=0", a, b}, 0,
+         "2 pages, 2 copies"},
+        {"named queue, one page", {"--print", Env().queue, "--pages", "2", "--set", "PageMode=0", a, b},
+         0, "1 page"},
+        {"no such queue", {"--print=NoSuchQueueHere", a}, 1, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess p;
+        p.start(exe, c.args);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), c.exitCode) << err.toStdString();
+        if (c.exitCode == 0)
+            EXPECT_TRUE(out.startsWith(c.output)) << out.toStdString();
+        else
+            EXPECT_TRUE(err.contains("does not exist")) << err.toStdString();
+    }
+}
