@@ -157,6 +157,9 @@ TLayoutForm::TLayoutForm(TAppState &app, TBrowserLink &browser, TPrinterCaps *pr
             QMessageBox::information(this, title, text);
     };
     m_decoder = new TPreviewDecoder(this);
+    m_arrivalTimer.setSingleShot(true);
+    m_arrivalTimer.setInterval(0);
+    connect(&m_arrivalTimer, &QTimer::timeout, this, &TLayoutForm::DrawNextArrival);
     connect(m_decoder, &TPreviewDecoder::decoded, this, &TLayoutForm::CellDecoded);
     connect(m_decoder, &TPreviewDecoder::logoDecoded, this, &TLayoutForm::PaintPreview);
     BuildControls();
@@ -1422,6 +1425,7 @@ void TLayoutForm::PaintPreview()
             m_app.cellCache.Delete(i);
     }
     m_decoder->ClearPlaceholders();
+    m_arrivals.clear();
     m_app.cellCache.Clear(PreviewCacheBudget);
     m_decoder->BeginPass();
 
@@ -1482,30 +1486,46 @@ void TLayoutForm::ShowLayoutStatusNow()
 
 void TLayoutForm::CellDecoded(const TPictureRec *rec, const QImage &bitmap, int reduction)
 {
-    if (screenPageBitmap.isNull())
+    // Pictures are drawn one per turn of the event loop, so that input and
+    // timers get in between when many arrive at once.
+    m_arrivals.push_back({rec, bitmap, reduction});
+    if (!m_arrivalTimer.isActive())
+        m_arrivalTimer.start();
+}
+
+void TLayoutForm::DrawNextArrival()
+{
+    if (m_arrivals.empty())
         return;
-    for (int i = 0; i < m_app.cellCache.Count(); ++i) {
-        PScreenCellData e = m_app.cellCache.Items(i);
-        if (e->AssignedPicRec != rec)
-            continue;
-        e->BitmapCache = bitmap;
-        e->BitmapJpgScale = bitmap.isNull() ? 0 : reduction;
-        e->BitmapStretch = 0;
-        try {
-            const QRect r = RedrawCell(m_app, e, true, screenPageBitmap, &m_pageUnderlay);
-            if (!r.isEmpty())
-                PaintBox->update(PaintBox->FromBitmap(r));
-        } catch (const std::exception &ex) {
-            StatusBar->showMessage(QString::fromUtf8(ex.what()));
+    const TArrival a = m_arrivals.front();
+    m_arrivals.pop_front();
+    if (!m_arrivals.empty())
+        m_arrivalTimer.start();
+    if (!screenPageBitmap.isNull()) {
+        for (int i = 0; i < m_app.cellCache.Count(); ++i) {
+            PScreenCellData e = m_app.cellCache.Items(i);
+            if (e->AssignedPicRec != a.rec)
+                continue;
+            e->BitmapCache = a.bitmap;
+            e->BitmapJpgScale = a.bitmap.isNull() ? 0 : a.reduction;
+            e->BitmapStretch = 0;
+            try {
+                const QRect r = RedrawCell(m_app, e, true, screenPageBitmap, &m_pageUnderlay);
+                if (!r.isEmpty())
+                    PaintBox->update(PaintBox->FromBitmap(r));
+            } catch (const std::exception &ex) {
+                StatusBar->showMessage(QString::fromUtf8(ex.what()));
+            }
+            break;
         }
-        break;
     }
     CheckPageComplete();
 }
 
 void TLayoutForm::CheckPageComplete()
 {
-    if (!m_pageCompleteSent && m_decoder->Placeholders().isEmpty() && m_decoder->Pending() == 0) {
+    if (!m_pageCompleteSent && m_decoder->Placeholders().isEmpty() && m_decoder->Pending() == 0 &&
+        m_arrivals.empty()) {
         m_pageCompleteSent = true;
         emit pageComplete();
     }

@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <QString>
 #include <QThreadPool>
+#include <QTimer>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -305,6 +307,7 @@ private:
     bool PrinterLandscapeDiffers() const;
     void CellDecoded(const TPictureRec *rec, const QImage &bitmap, int reduction);
     void CheckPageComplete();
+    void DrawNextArrival();
     void Message(const QString &title, const QString &text, bool warning);
     void RunExport(TOutputKind kind);
     QString ProgramFolder() const;
@@ -328,6 +331,13 @@ private:
     QString m_lastImageFilter;
     QThreadPool m_backgroundPool;
     TCellEditor *m_cells = nullptr;
+    struct TArrival {
+        const TPictureRec *rec;
+        QImage bitmap;
+        int reduction;
+    };
+    std::deque<TArrival> m_arrivals;
+    QTimer m_arrivalTimer;
     TMarginsForm *m_margins = nullptr;
     TDimensionForm *m_dimension = nullptr;
     TdlgBackground *m_background = nullptr;

@@ -1,0 +1,154 @@
+// Preview speed of the layout window: the first complete paint of a 4 x 5
+// page of unseen photographs, the longest stall of the event loop during
+// it, and the repaint of a page already seen.
+//
+//   preview_bench FOLDER [WIDTHxHEIGHT] [SCALES_FILE]
+//
+// Takes the first 20 JPEG files of FOLDER (sorted by name). The window is
+// sized so that its preview panel is WIDTHxHEIGHT (default 1920x1080). When
+// SCALES_FILE is given, one line "REDUCTION PATH" per decode is written to
+// it, so that a script can time djpeg at the same DCT scales.
+#include "engine/appstate.h"
+#include "engine/cellrender.h"
+#include "layout/browserlink.h"
+#include "layout/layoutform.h"
+#include "layout/previewbox.h"
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMutex>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Orvelan"));
+    QApplication::setApplicationName(QStringLiteral("SheetcrafterBench"));
+    InstallFontSubstitutes();
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() < 2) {
+        std::fputs("usage: preview_bench FOLDER [WIDTHxHEIGHT] [SCALES_FILE]\n", stderr);
+        return 2;
+    }
+    QSize panel(1920, 1080);
+    if (args.size() > 2) {
+        const QStringList wh = args[2].split(QLatin1Char('x'));
+        if (wh.size() == 2)
+            panel = QSize(wh[0].toInt(), wh[1].toInt());
+    }
+    QDir dir(args[1]);
+    QStringList files = dir.entryList({QStringLiteral("*.jpg"), QStringLiteral("*.jpeg")},
+                                      QDir::Files, QDir::Name);
+    if (files.size() < 20) {
+        std::fprintf(stderr, "need 20 JPEG files in %s\n", qPrintable(args[1]));
+        return 2;
+    }
+    files = files.mid(0, 20);
+
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    TAppState app;
+    app.settingsPaths = TSettingsPaths::InFolder(home.filePath(QStringLiteral("settings")));
+    for (const QString &f : files)
+        app.pictures.Add(dir.filePath(f));
+    app.currentdir = dir.absolutePath();
+
+    TPlainBrowserLink link(app);
+    TLayoutForm form(app, link, nullptr);
+    form.setMinimumSize(0, 0);
+    // Size the window so that the preview panel gets the asked size.
+    form.resize(panel + QSize(400, 200));
+    form.show();
+    QCoreApplication::processEvents();
+    form.resize(form.size() + panel - form.paPaint->size());
+    QCoreApplication::processEvents();
+    app.settings.PageMode = pmColumnsRows;
+    app.settings.Columns = 4;
+    app.settings.Rows = 5;
+    app.settings.Spacing = 2;
+    form.SettingsToControls();
+    form.RebuildLayout();
+    form.UpdatePageMetrics();
+    QCoreApplication::processEvents();
+    form.Decoder().WaitForIdle();
+    QCoreApplication::processEvents();
+
+    // Forget everything the set-up decoded: the page is unseen again.
+    app.cellCache.Clear(0);
+    form.Decoder().Reset();
+    struct Decode {
+        int reduction;
+        QString path;
+    };
+    std::vector<Decode> decodes;
+    QMutex lock;
+    form.Decoder().decodeFunction = [&](const TCellRequest &req) {
+        TDecodedPicture d = DecodeCellRequest(req);
+        QMutexLocker l(&lock);
+        decodes.push_back({d.reduction, req.path});
+        return d;
+    };
+
+    // The event loop's longest stall: gaps between ticks of a 1 ms timer.
+    qint64 longest = 0, last = 0;
+    QElapsedTimer clock;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&]() {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    bool complete = false;
+    QObject::connect(&form, &TLayoutForm::pageComplete, [&]() { complete = true; });
+
+    clock.start();
+    tick.start();
+    last = clock.nsecsElapsed();
+    QTimer::singleShot(0, &form, [&]() { form.PaintPreview(); });
+    while (!(complete && form.Decoder().Pending() == 0) || clock.elapsed() < 1)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double firstPaintMs = clock.nsecsElapsed() / 1e6;
+    tick.stop();
+
+    // Ordinary repaints copy the page bitmap; a full render of the seen page
+    // takes every picture from the cache.
+    const int repeats = 50;
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < repeats; ++i)
+        form.PaintBox->repaint();
+    const double repaintMs = t.nsecsElapsed() / 1e6 / repeats;
+    const int decodedBefore = int(decodes.size());
+    t.restart();
+    for (int i = 0; i < repeats; ++i)
+        form.PaintPreview();
+    const double rerenderMs = t.nsecsElapsed() / 1e6 / repeats;
+    QCoreApplication::processEvents();
+
+    std::printf("preview %dx%d, page bitmap %dx%d, %d cells\n", form.paPaint->width(),
+                form.paPaint->height(), form.screenPageBitmap.width(),
+                form.screenPageBitmap.height(), int(files.size()));
+    std::printf("first complete paint: %.1f ms (%d decodes)\n", firstPaintMs, decodedBefore);
+    std::printf("longest event-loop stall during it: %.1f ms\n", longest / 1e6);
+    std::printf("repaint of the seen page (copy): %.2f ms\n", repaintMs);
+    std::printf("full render of the seen page from the cache: %.1f ms (%d new decodes)\n",
+                rerenderMs, int(decodes.size()) - decodedBefore);
+    if (args.size() > 3) {
+        QFile out(args[3]);
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            QTextStream s(&out);
+            for (int i = 0; i < decodedBefore; ++i)
+                s << decodes[size_t(i)].reduction << ' ' << decodes[size_t(i)].path << '\n';
+        }
+    }
+    form.Decoder().WaitForIdle();
+    return 0;
+}
