@@ -285,9 +285,11 @@ void TCellEditor::PaintBoxMouseDown(QMouseEvent *e)
     app.cellCache.HoveredCell = c;
     ClickedObject = poNone;
     OutlineHovered();
-    // The keyboard focus follows the mouse.
+    // The keyboard focus follows the mouse; its rectangle is drawn once the
+    // keyboard is used.
     m_focusIndex = app.pictures.IndexOf(c->AssignedPicRec);
-    ShowFocus();
+    m_focusShown = false;
+    m_focusOutline->hide();
     if (left && c->AssignedPicRec && !c->AssignedPicRec->isBlank()) {
         m_panRec = c->AssignedPicRec;
         m_panBefore = TCellEditFields::Of(*m_panRec);
@@ -414,7 +416,9 @@ void TCellEditor::tmCommandTimer()
     paCommand->sbMoveForth->setEnabled(i >= 0 && i < app.pictures.Count() - 1);
     const QRect cell = m_host.CellFromBitmap(c->CellRect);
     const int top = cell.y() + cell.height() - paCommand->height() - 3;
-    const int left = cell.x() + cell.width() / 2 - paCommand->width() / 2;
+    int left = cell.x() + cell.width() / 2 - paCommand->width() / 2;
+    // A cell narrower than the panel near the page's edge: keep it in view.
+    left = std::clamp(left, 0, std::max(0, m_box->width() - paCommand->width()));
     paCommand->move(left, top);
     {
         const QSignalBlocker block(paCommand->tbZoomfactor);
@@ -621,7 +625,7 @@ PScreenCellData TCellEditor::FocusedCell() const
 
 void TCellEditor::ShowFocus()
 {
-    const PScreenCellData c = FocusedCell();
+    const PScreenCellData c = m_focusShown ? FocusedCell() : nullptr;
     if (!c) {
         m_focusOutline->hide();
         return;
@@ -662,6 +666,7 @@ bool TCellEditor::PaintBoxKeyDown(QKeyEvent *e)
             ++pos;
         }
         m_focusIndex = pos->first;
+        m_focusShown = true;
         ShowFocus();
         return true;
     }

@@ -168,6 +168,7 @@ private:
     TCellOutline *m_hoverOutline = nullptr;
     TCellOutline *m_focusOutline = nullptr;
     int m_focusIndex = -1;
+    bool m_focusShown = false;  // the keyboard has been used since the last click
     // Pan in progress: the picture and its fields when the press began.
     PPictureRec m_panRec = nullptr;
     TCellEditFields m_panBefore;

@@ -201,7 +201,8 @@ TEST_F(Cells, CommandPanelAppearsAfterThePauseAndGoesWithTheCell)
     EXPECT_TRUE(ed->tmCommand->isActive());
 
     QTRY_VERIFY_WITH_TIMEOUT(ed->paCommand->isVisible(), 2000);
-    EXPECT_EQ(ed->paCommand->geometry(), QRect(50 - 98, 100 - 24 - 3, 197, 24));
+    // Centred under the cell would start at x -48: it is kept inside the box.
+    EXPECT_EQ(ed->paCommand->geometry(), QRect(0, 100 - 24 - 3, 197, 24));
     EXPECT_FALSE(ed->paCommand->sbMoveBack->isEnabled());  // the first picture
     EXPECT_TRUE(ed->paCommand->sbMoveForth->isEnabled());
     EXPECT_EQ(ed->paCommand->tbZoomfactor->value(), 150);
