@@ -4,6 +4,7 @@
 #include "engine/pagerender.h"
 #include "output/imagesink.h"
 #include "output/pdfsink.h"
+#include "platform/decodebudget.h"
 #include <QtConcurrent/QtConcurrentRun>
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <QPainter>
 #include <QSet>
 #include <QThread>
+#include <QThreadPool>
+#include <algorithm>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -19,6 +22,8 @@
 #include <utility>
 
 namespace {
+
+Q_GLOBAL_STATIC(QThreadPool, decodePool)
 
 // Panel size the layout check places its preview page in; the checks depend
 // on device values, the panel only has to be of a usual size.
@@ -134,15 +139,30 @@ private:
     {
         PageSlots p;
         p.page = page;
-        for (const TCellRequest &req :
-             PageCellRequests(m_app, page, m_target, m_dpi, m_paper, this)) {
-            Slot s;
-            s.req = req;
-            s.result = QtConcurrent::run([req] { return DecodeCellRequest(req); });
-            p.items.push_back(std::move(s));
+        const std::vector<TCellRequest> reqs =
+            PageCellRequests(m_app, page, m_target, m_dpi, m_paper, this);
+        // Largest files first: the slowest decode of a page should not be
+        // the last to start and then run alone while the other cores wait.
+        std::vector<std::pair<qint64, size_t>> order;
+        order.reserve(reqs.size());
+        for (size_t i = 0; i < reqs.size(); ++i)
+            order.emplace_back(QFileInfo(reqs[i].path).size(), i);
+        std::stable_sort(order.begin(), order.end(),
+                         [](const auto &a, const auto &b) { return a.first > b.first; });
+        p.items.resize(reqs.size());
+        for (const auto &o : order) {
+            Slot &s = p.items[o.second];
+            s.req = reqs[o.second];
+            const TCellRequest req = s.req;
+            s.result = QtConcurrent::run(DecodePool(), [req] { return DecodeCellRequest(req); });
         }
         m_pages.push_back(std::move(p));
     }
+
+    // Decodes run on a pool of their own, so that they neither wait behind
+    // nor hold up the work other parts of the program put on Qt's global
+    // pool (smooth scaling, page encoding).
+    static QThreadPool *DecodePool() { return decodePool(); }
 
     int PendingAfter(int page) const
     {
@@ -379,6 +399,9 @@ TExportResult RunPageLoop(TAppState &app, const TPageLoopJob &job, TPageSink &si
     }
     source.WaitAll();
     res.unreadable = source.Unreadable();
+    // The decoders' cached buffers and the allocator's free memory go back
+    // to the system: a window may keep running for many more jobs.
+    TDecodeBudget::Shared().ReleaseIdle();
     if (!ok) {
         sink.Abort();
         return res;
