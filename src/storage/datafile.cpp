@@ -268,6 +268,12 @@ template <class Fn> qint64 TDataFile::walk(QIODevice &dev, Fn &&fn)
     return pos;
 }
 
+bool TDataFile::IsComplete()
+{
+    Source src(*this);
+    return walk(src.dev(), [](const Entry &) { return true; }) == src.dev().size();
+}
+
 bool TDataFile::find(QIODevice &dev, const QString &section, const QString &ident, Entry &e)
 {
     // "$test" (with its case) matches any entry of the section.

@@ -59,6 +59,9 @@ public:
 class EDataFileFormatError : public EDataFileError {
 public:
     EDataFileFormatError();
+    // The same failure told in the words of the caller that knows which
+    // file it was and what it holds.
+    explicit EDataFileFormatError(const QString &message) : EDataFileError(message) {}
 };
 
 // The text of EDataFileFormatError.
@@ -111,6 +114,10 @@ public:
     // Clears `list`, then adds the entry names of `section` in file order.
     void GetValueNames(const QString &section, QStringList &list);
     bool SectionExists(const QString &section);
+    // Whether every entry is whole: false when the file ends inside a header
+    // or inside an entry's data (a file cut short). Throws a format error
+    // like every walk.
+    bool IsComplete();
     bool ValueExists(const QString &section, const QString &ident);
 
     // --- Reads (a missing entry is never an error) -------------------------

@@ -49,6 +49,18 @@ void copyNew(const QString &from, const QString &to)
 }
 
 // The file name part of a path written on any system.
+// Runs `fn` over the preset file `fileName`; a file that does not decode is
+// reported with its name.
+template <class Fn> void withPresetFile(const QString &fileName, Fn &&fn)
+{
+    try {
+        fn();
+    } catch (const EDataFileFormatError &) {
+        throw EDataFileFormatError(tr("The preset file “%1” is damaged: %2")
+                                       .arg(QDir::toNativeSeparators(fileName), tr(DataFileFormatMessage)));
+    }
+}
+
 QString fileNamePart(const QString &path)
 {
     const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
@@ -99,10 +111,10 @@ void LoadPresetList(TAppState &app, const QString &folder, const QStringList &sh
     }
 
     QStringList names;
-    {
+    withPresetFile(fileName, [&] {
         auto file = TDataFile::OpenWithKeyDetection(fileName);
         file->GetSectionNames(names, Qt::CaseInsensitive);
-    }
+    });
     names.removeAll(QString());  // the project section has no place among presets
     if (!names.contains(QLatin1String(NoPresetName), Qt::CaseInsensitive))
         names.append(QLatin1String(NoPresetName));
@@ -116,10 +128,10 @@ void ApplyPreset(TAppState &app, const QString &name, std::optional<TPageMode> p
 {
     const QString fileName = presetFileOf(app);
     TLayoutSettings s = app.settings;
-    {
+    withPresetFile(fileName, [&] {
         auto file = TDataFile::OpenWithKeyDetection(fileName);
         ReadLayoutRecord(*file, name, s, preselectedMode);
-    }
+    });
     // When the image is not found, the setting stays as stored.
     LocateImageFile(fileName, s.ImageFilename);
     app.settings = std::move(s);
@@ -133,10 +145,10 @@ void StorePreset(TAppState &app, const QString &name)
     if (!TDataFile::CheckName(name, &error))
         throw EDataFileError(error);
     const QString fileName = presetFileOf(app);
-    {
+    withPresetFile(fileName, [&] {
         auto file = TDataFile::OpenWithKeyDetection(fileName);
         WriteLayoutRecord(*file, name, app.settings);
-    }
+    });
     if (!app.presetNames.contains(name, Qt::CaseInsensitive)) {
         app.presetNames.append(name);
         sortNames(app.presetNames);
@@ -146,7 +158,7 @@ void StorePreset(TAppState &app, const QString &name)
 void RemovePreset(TAppState &app, const QString &name)
 {
     const QString fileName = presetFileOf(app);
-    {
+    withPresetFile(fileName, [&] {
         TDataFile file(fileName);
         try {
             file.DeleteSection(name);
@@ -154,7 +166,7 @@ void RemovePreset(TAppState &app, const QString &name)
             file.SetCodeKey(QByteArray(DataFileKey));
             file.DeleteSection(name);
         }
-    }
+    });
     if (name.compare(QLatin1String(NoPresetName), Qt::CaseInsensitive) != 0) {
         for (qsizetype i = app.presetNames.size() - 1; i >= 0; --i)
             if (app.presetNames.at(i).compare(name, Qt::CaseInsensitive) == 0)

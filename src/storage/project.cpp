@@ -139,6 +139,11 @@ struct TLoaded {
     TProjectReport report;
 };
 
+// A project that decodes but has lost part of its content.
+struct EProjectDamaged {
+    QString why;
+};
+
 void readProject(const QString &fn, TLoaded &p, const TProjectLoadOptions &options)
 {
     QStringList names, texts;
@@ -146,10 +151,14 @@ void readProject(const QString &fn, TLoaded &p, const TProjectLoadOptions &optio
     bool havePidl = false;
     {
         const std::unique_ptr<TDataFile> df = TDataFile::OpenWithKeyDetection(fn);
+        if (!df->IsComplete())
+            throw EProjectDamaged{tr("it ends in the middle of an entry.")};
         p.report.version = df->ReadInteger(kTop, QStringLiteral("KvlVersion"), 1);
         p.currentdir = readFolderText(*df, kTop, QStringLiteral("CurrentDir"));
         havePidl = df->ReadData(kTop, QStringLiteral("CurrentPidl"), pidl) >= 0;
         ReadLayoutRecord(*df, kTop, p.settings);
+        if (!df->ValueExists(kFiles, QStringLiteral("Filenames")))
+            throw EProjectDamaged{tr("it holds no list of pictures.")};
         df->ReadStrings(kFiles, QStringLiteral("Filenames"), names);
         if (names.size() > MaxProjectPictures)
             throw EDataFileError(tr("The project holds %1 pictures; at most %2 can be laid out.")
@@ -162,6 +171,38 @@ void readProject(const QString &fn, TLoaded &p, const TProjectLoadOptions &optio
         df->ReadData(kFiles, QStringLiteral("Zoom"), zooms);
         df->ReadData(kFiles, QStringLiteral("Hpan"), hpans);
         df->ReadData(kFiles, QStringLiteral("Vpan"), vpans);
+
+        // Every list holds one element per picture (six captions each). One
+        // that runs short was cut; so is a list missing behind others, as
+        // this version writes them all, one after the other.
+        struct TList {
+            const char *name;
+            qsizetype have, need;
+            bool present;
+        };
+        const qsizetype n = names.size();
+        const TList lists[] = {
+            {"Texts", texts.size(), 6 * n, df->ValueExists(kFiles, QStringLiteral("Texts"))},
+            {"nCols", cols.size() / 4, n, df->ValueExists(kFiles, QStringLiteral("nCols"))},
+            {"nRows", rows.size() / 4, n, df->ValueExists(kFiles, QStringLiteral("nRows"))},
+            {"Rotateset", rotations.size() / 4, n, df->ValueExists(kFiles, QStringLiteral("Rotateset"))},
+            {"Zoom", zooms.size() / 8, n, df->ValueExists(kFiles, QStringLiteral("Zoom"))},
+            {"Hpan", hpans.size() / 8, n, df->ValueExists(kFiles, QStringLiteral("Hpan"))},
+            {"Vpan", vpans.size() / 8, n, df->ValueExists(kFiles, QStringLiteral("Vpan"))},
+        };
+        bool anyPresent = false;
+        for (const TList &l : lists) {
+            anyPresent = anyPresent || l.present;
+            if (l.present && l.have < l.need)
+                throw EProjectDamaged{tr("the list \"%1\" holds %2 of %3 entries.")
+                                          .arg(QLatin1String(l.name))
+                                          .arg(l.have)
+                                          .arg(l.need)};
+        }
+        if (anyPresent && p.report.version >= 2)
+            for (const TList &l : lists)
+                if (!l.present)
+                    throw EProjectDamaged{tr("the list \"%1\" is missing.").arg(QLatin1String(l.name))};
     }
 
     if (!p.currentdir.isEmpty() && !QFileInfo(p.currentdir).isDir())
@@ -265,8 +306,10 @@ bool LoadProject(TAppState &app, const QString &path, TProjectReport *report, QS
     TLoaded p;
     try {
         readProject(info.absoluteFilePath(), p, options);
+    } catch (const EProjectDamaged &e) {
+        return fail(tr("The project \"%1\" is damaged: %2").arg(path, e.why));
     } catch (const EDataFileFormatError &) {
-        return fail(tr("The project \"%1\" cannot be opened: %2").arg(path, tr(DataFileFormatMessage)));
+        return fail(tr("The project \"%1\" is damaged or not a project: %2").arg(path, tr(DataFileFormatMessage)));
     } catch (const EDataFileError &e) {
         return fail(tr("The project \"%1\" cannot be opened: %2").arg(path, e.message()));
     } catch (const std::exception &e) {
@@ -304,6 +347,8 @@ bool SaveProject(const TAppState &app, const QString &path, QString *error)
         return false;
     };
     const int n = app.pictures.Count();
+    if (n > MaxProjectPictures)
+        return fail(tr("it holds %1 pictures; at most %2 can be laid out.").arg(n).arg(MaxProjectPictures));
     QStringList names, texts;
     QByteArray cols, rows, rotations, zooms, hpans, vpans;
     for (int i = 0; i < n; ++i) {

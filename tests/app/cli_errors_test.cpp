@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -18,12 +19,14 @@ struct TCliResult {
 };
 
 // Runs the program with no display of any kind.
-TCliResult RunWithoutDisplay(const QStringList &args)
+TCliResult RunWithoutDisplay(const QStringList &args, const QString &dataHome = QString())
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QLatin1String(name));
+    if (!dataHome.isEmpty())
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(SC_BINARY_DIR "/sheetcrafter"), args);
     TCliResult r;
@@ -116,6 +119,48 @@ TEST(CliErrors, OutputThatIsAnInputIsRefused)
         for (int i = 0; i < pictures.size(); ++i)
             EXPECT_EQ(Digest(pictures[i]), before[i]) << pictures[i].toStdString();
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 6);
+    }
+}
+
+// Damaged files we read are named, said to be damaged, and fail the run.
+TEST(CliErrors, DamagedProjectOrPresetFileIsNamed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString a = testutil::writeSolidPicture(dir.path(), "a.jpg", 300, 200, Qt::red, "jpg");
+    const QString kvl = dir.filePath("album.kvl");
+    TCliResult r = RunWithoutDisplay({"--save-project", kvl, a, a, a});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QFile project(kvl);
+    ASSERT_TRUE(project.open(QIODevice::ReadWrite));
+    const QByteArray whole = project.readAll();
+    ASSERT_TRUE(project.resize(whole.size() - 10));
+    project.close();
+
+    const QString presets = dir.filePath("data/Orvelan/Sheetcrafter/presets.dat");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(presets).absolutePath()));
+    QFile p(presets);
+    ASSERT_TRUE(p.open(QIODevice::WriteOnly));
+    p.write(QByteArray(200, 'x'));
+    p.close();
+
+    struct Case {
+        const char *name;
+        QStringList args;
+        QString named;
+    };
+    const Case cases[] = {
+        {"cut project", {"--export", dir.filePath("x.pdf"), "--project", kvl}, kvl},
+        {"damaged presets", {"--export", dir.filePath("x.pdf"), "--preset", "Any", a}, presets},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        r = RunWithoutDisplay(c.args, dir.filePath("data"));
+        ASSERT_FALSE(r.crashed);
+        EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.named)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String("damaged"))) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(dir.filePath("x.pdf")));
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -373,20 +374,21 @@ TEST_F(ProjectTest, FirstVersionTurnsPicturesAutomaticallyWhileBestFitIsInUse)
     }
 }
 
-TEST_F(ProjectTest, ShortOrOddArraysAreReadWithinTheirData)
+TEST_F(ProjectTest, OddValuesAreReadWithinTheirRange)
 {
     const QString a = picture(root, "a.png"), b = picture(root, "b.png"), c = picture(root, "c.png");
-    const QString path = root + "/short.kvl";
+    const QString path = root + "/odd.kvl";
     {
         RawProject p(path);
         p.names({a, b, c, ""});
-        p.texts({"a1", "a2", "a3", "a4", "a5", "a6", "b1"});  // seven lines for four pictures
-        p.ints("nCols", {2, 0, -5});                        // one short
-        p.ints("nRows", {1000});
-        p.ints("Rotateset", {3, 7});
+        p.texts({"a1", "a2", "a3", "a4", "a5", "a6", "b1", "", "", "", "", "", "", "", "", "", "", "",
+                 "", "", "", "", "", "", "extra"});
+        p.ints("nCols", {2, 0, -5, 1});
+        p.ints("nRows", {1000, 1, 1, 1});
+        p.ints("Rotateset", {3, 7, 0, 0});
         p.doubles("Zoom", {0.5, std::nan(""), 10.0, std::numeric_limits<double>::infinity()});
-        p.doubles("Hpan", {1e308, -30.0});
-        p.df.WriteData("Files", "Vpan", QByteArray("\x01\x02\x03", 3));  // not even one element
+        p.doubles("Hpan", {1e308, -30.0, 0, 0});
+        p.doubles("Vpan", {0, 0, 0, 0});
     }
     TAppState back;
     TProjectReport report;
@@ -399,7 +401,7 @@ TEST_F(ProjectTest, ShortOrOddArraysAreReadWithinTheirData)
     } expected[] = {
         {2, 15, 3, 1.0, 100.0, "a1", "a6"},
         {1, 1, -1, 1.0, -30.0, "b1", ""},
-        {1, 1, 0, 4.0, 0.0, "", ""},  // past the stored rotations: none, not automatic
+        {1, 1, 0, 4.0, 0.0, "", ""},
         {1, 1, 0, 1.0, 0.0, "", ""},
     };
     for (int i = 0; i < 4; ++i) {
@@ -415,6 +417,75 @@ TEST_F(ProjectTest, ShortOrOddArraysAreReadWithinTheirData)
         EXPECT_EQ(r.textf3, QString::fromLatin1(expected[i].f3));
     }
     EXPECT_TRUE(back.pictures[3]->isBlank());
+}
+
+// A project that lost part of its content is damaged: it is refused with
+// its name instead of opening with defaults or without pictures.
+TEST_F(ProjectTest, CutOrShortProjectIsDamaged)
+{
+    const QString a = picture(root, "a.png"), b = picture(root, "b.png");
+    const QString path = root + "/short.kvl";
+    struct Case {
+        const char *name;
+        std::function<void(RawProject &)> write;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"no picture list", [](RawProject &p) { p.df.WriteInteger("", "Columns", 3); }, "no list of pictures"},
+        {"captions short", [](RawProject &p) { p.texts({"a1", "a2", "a3", "a4", "a5", "a6", "b1"}); },
+         "\"Texts\" holds 7 of 12"},
+        {"spans short", [](RawProject &p) { p.ints("nCols", {2}); }, "\"nCols\" holds 1 of 2"},
+        {"not one element", [](RawProject &p) { p.df.WriteData("Files", "Vpan", QByteArray("\x01\x02\x03", 3)); },
+         "\"Vpan\" holds 0 of 2"},
+        {"lists behind the others missing",
+         [](RawProject &p) {
+             p.df.WriteInteger("", "KvlVersion", 2);
+             p.texts(QStringList(12, QString()));
+             p.ints("nCols", {1, 1});
+         },
+         "\"nRows\" is missing"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        {
+            RawProject p(path);
+            if (QByteArray(c.name) != "no picture list")
+                p.names({a, b});
+            c.write(p);
+        }
+        TAppState back;
+        QString error;
+        EXPECT_FALSE(LoadProject(back, path, nullptr, &error));
+        EXPECT_TRUE(error.contains(path + "\" is damaged")) << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String(c.message))) << error.toStdString();
+    }
+
+    // Cut anywhere: in a header, in an entry's data, or between entries.
+    TAppState app;
+    for (int i = 0; i < 20; ++i)
+        app.pictures.Add(i % 2 ? a : b)->texth1 = QStringLiteral("caption %1").arg(i);
+    const QString whole = root + "/whole.kvl";
+    ASSERT_TRUE(SaveProject(app, whole, nullptr));
+    QFile f(whole);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray good = f.readAll();
+    f.close();
+    int refused = 0, tried = 0;
+    for (qsizetype cut = 1; cut < good.size(); cut += 37) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(good.left(cut));
+        out.close();
+        TAppState back;
+        QString error;
+        ++tried;
+        if (!LoadProject(back, path, nullptr, &error) && error.contains(path + "\" is damaged"))
+            ++refused;
+        else
+            ADD_FAILURE() << "cut at " << cut << " of " << good.size() << ": " << error.toStdString();
+    }
+    EXPECT_EQ(refused, tried);
 }
 
 TEST_F(ProjectTest, MissingPicturesAndBackgroundAreReported)
