@@ -5,6 +5,7 @@
 #include "engine/geometry.h"
 #include "output/imagewriter.h"
 #include "output/outputidentity.h"
+#include "platform/rawnames.h"
 #include "output/pageloop.h"
 #include "output/printsink.h"
 #include "platform/printing/cupsprinter.h"
@@ -735,7 +736,16 @@ int RunSheetcrafter(int argc, char *argv[])
         QGuiApplication::setOrganizationName(QStringLiteral("Orvelan"));
         QGuiApplication::setApplicationName(QStringLiteral("Sheetcrafter"));
         InstallFontSubstitutes();
-        const QStringList args = QCoreApplication::arguments().mid(1);
+        // Arguments by their bytes: a file whose name is not text in the
+        // locale's encoding is reached through a link (platform/rawnames.h).
+        QStringList args;
+        for (int i = 1; i < argc; ++i) {
+            const QByteArray raw(argv[i]);
+            QString arg = IsTextName(raw) || ::access(raw.constData(), F_OK) != 0
+                              ? QFile::decodeName(raw)
+                              : UsablePath(raw);
+            args << (arg.isEmpty() ? QFile::decodeName(raw) : arg);
+        }
         try {
             return RunExport(args);
         } catch (const std::exception &e) {

@@ -1,4 +1,5 @@
 #include "engine/picturelist.h"
+#include "platform/rawnames.h"
 #include "engine/cellcache.h"
 #include "platform/fileinfo.h"
 #include "platform/picturedecode.h"
@@ -184,6 +185,14 @@ void ScanOne(const QString &folder, QStringList &list, const QStringList &extens
             continue;
         if (extensions.contains(name.mid(dot).toLower()))
             list.append(folder + QLatin1Char('/') + name);
+    }
+    // Names that are not text in the locale's encoding do not come through
+    // QDir; they are listed by their bytes and reached through links.
+    for (const QString &file : NonTextFilesIn(folder)) {
+        const QString name = QFileInfo(file).fileName();
+        const int dot = name.lastIndexOf(QLatin1Char('.'));
+        if (dot >= 0 && extensions.contains(name.mid(dot).toLower()))
+            list.append(file);
     }
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+// File names on Linux are bytes; a QString path holds only those that are
+// valid text in the locale's encoding (UTF-8 almost everywhere). A file
+// named in another encoding (an old Latin-1 name, say) would be neither
+// found nor opened through Qt. For such a file this gives a path Qt can use:
+// a link with a readable name, in a private folder of this process, that
+// leads to the file.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Whether `name` (bytes as the system has them) survives the trip through
+// QString.
+bool IsTextName(const QByteArray &name);
+
+// A path Qt can open for the file named `path`: the decoded path when it is
+// text, else a link to it (empty when none could be made).
+QString UsablePath(const QByteArray &path);
+
+// Usable paths of the files (and links to files) directly in `folder`
+// whose names are not text; the others are found by the usual means.
+QStringList NonTextFilesIn(const QString &folder);
