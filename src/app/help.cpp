@@ -1,0 +1,93 @@
+#include "app/help.h"
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace {
+QString g_helpFilePath;
+TUrlOpener g_opener;
+
+void CouldNotOpen(QWidget *parent, const QString &text)
+{
+    QMessageBox::warning(parent, QCoreApplication::applicationName(), text, QMessageBox::Ok);
+}
+}  // namespace
+
+QString HelpFilePath(const QString &helpRoot, const QString &language)
+{
+    const QDir root(helpRoot);
+    const QString path = root.filePath(QStringLiteral("index.html"));
+    if (language.left(2).toLower() == QLatin1String("de")) {
+        const QString german = root.filePath(QStringLiteral("de/index.html"));
+        if (QFileInfo::exists(german))
+            return german;
+    }
+    return path;
+}
+
+QString DefaultHelpRoot()
+{
+    const QDir app(QCoreApplication::applicationDirPath());
+    const QStringList candidates{
+        app.filePath(QStringLiteral("../share/sheetcrafter/help")),
+        app.filePath(QStringLiteral("docs/help")),
+        app.filePath(QStringLiteral("../docs/help")),
+    };
+    for (const QString &c : candidates)
+        if (QFileInfo::exists(QDir(c).filePath(QStringLiteral("index.html"))))
+            return QDir::cleanPath(c);
+    return QDir::cleanPath(candidates.first());
+}
+
+void SetHelpFilePath(const QString &language)
+{
+    g_helpFilePath = HelpFilePath(DefaultHelpRoot(), language);
+}
+
+QString CurrentHelpFilePath()
+{
+    if (g_helpFilePath.isEmpty())
+        SetHelpFilePath(QString());
+    return g_helpFilePath;
+}
+
+void SetUrlOpener(TUrlOpener opener)
+{
+    g_opener = std::move(opener);
+}
+
+bool OpenUrl(const QUrl &url)
+{
+    return g_opener ? g_opener(url) : QDesktopServices::openUrl(url);
+}
+
+bool OpenHelp(QWidget *parent)
+{
+    const QString path = CurrentHelpFilePath();
+    if (!QFileInfo::exists(path)) {
+        CouldNotOpen(parent, QCoreApplication::translate("Help", "The user guide %1 is missing.").arg(path));
+        return false;
+    }
+    if (!OpenUrl(QUrl::fromLocalFile(path))) {
+        CouldNotOpen(parent, QCoreApplication::translate("Help", "Could not open Browser"));
+        return false;
+    }
+    return true;
+}
+
+void OpenHomepage(QWidget *parent)
+{
+    // Each interface language may lead to a page of its own.
+    const QUrl url(QCoreApplication::translate("Help", "https://www.orvelan.com/sheetcrafter/"));
+    if (!OpenUrl(url))
+        CouldNotOpen(parent, QCoreApplication::translate("Help", "Could not open Browser"));
+}
+
+void OpenFollowUsPage(QWidget *parent)
+{
+    if (!OpenUrl(QUrl(QStringLiteral("https://www.orvelan.com/follow-us/"))))
+        CouldNotOpen(parent, QStringLiteral("Could not open Browser"));
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The user guide and the maker's web pages.
+#include <QString>
+#include <functional>
+
+class QWidget;
+class QUrl;
+
+// The user guide's start page: <helpRoot>/index.html, or the German guide
+// <helpRoot>/de/index.html when the interface language begins with "de" and
+// that page exists.
+QString HelpFilePath(const QString &helpRoot, const QString &language);
+// Where the guide is: beside the program (docs/help in a build tree), or
+// below the installed data folder (share/sheetcrafter/help).
+QString DefaultHelpRoot();
+// Settles the program-wide guide path for the interface language.
+void SetHelpFilePath(const QString &language);
+QString CurrentHelpFilePath();
+
+// How a web page or file is opened; tests replace it. Returns false when no
+// program could be started for it.
+using TUrlOpener = std::function<bool(const QUrl &)>;
+void SetUrlOpener(TUrlOpener opener);
+bool OpenUrl(const QUrl &url);
+
+// "Contents": opens the user guide.
+bool OpenHelp(QWidget *parent);
+// The maker's homepage (translatable address) and social-network page; a
+// failure is reported with "Could not open Browser".
+void OpenHomepage(QWidget *parent);
+void OpenFollowUsPage(QWidget *parent);

@@ -1,0 +1,268 @@
+#include "browser/foldertree.h"
+#include "platform/folderscan.h"
+#include <QApplication>
+#include <QCollator>
+#include <QDir>
+#include <QHeaderView>
+#include <QSet>
+#include <QStandardPaths>
+#include <QStyle>
+
+namespace {
+constexpr int PathRole = Qt::UserRole + 1;
+constexpr int LoadedRole = Qt::UserRole + 2;  // children have been read
+constexpr int PlaceholderRole = Qt::UserRole + 3;
+
+QString Clean(const QString &p)
+{
+    QString c = QDir::cleanPath(p);
+    return c;
+}
+
+bool IsBelow(const QString &path, const QString &root)
+{
+    if (root == QLatin1String("/"))
+        return path.startsWith(QLatin1Char('/'));
+    return path == root || path.startsWith(root + QLatin1Char('/'));
+}
+}  // namespace
+
+TFolderTree::TFolderTree(QWidget *parent) : QTreeWidget(parent)
+{
+    setObjectName(QStringLiteral("ShellTree"));
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setUniformRowHeights(true);
+    setIndentation(18);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setExpandsOnDoubleClick(true);
+    header()->setStretchLastSection(true);
+    setStyleSheet(QStringLiteral("QTreeView::item { min-height: 20px; }"));
+
+    const QIcon home = style()->standardIcon(QStyle::SP_DirHomeIcon);
+    const QIcon dir = style()->standardIcon(QStyle::SP_DirIcon);
+    const QIcon drive = style()->standardIcon(QStyle::SP_DriveHDIcon);
+    const QString homePath = Clean(QDir::homePath());
+    addRoot(homePath, tr("Home"), home);
+    const QString desktop = Clean(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    if (!desktop.isEmpty() && desktop != homePath && QDir(desktop).exists())
+        addRoot(desktop, tr("Desktop"), QIcon::fromTheme(QStringLiteral("user-desktop"), dir));
+    const QString pictures = Clean(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    if (!pictures.isEmpty() && pictures != homePath && QDir(pictures).exists())
+        addRoot(pictures, tr("Pictures"), QIcon::fromTheme(QStringLiteral("folder-pictures"), dir));
+    addRoot(QStringLiteral("/"), tr("File System"), drive);
+    m_volumeInsertAt = topLevelItemCount();
+
+    // Mounted volumes: asking for them can block on a dead network share.
+    auto *volumes = new TFolderScanner(this);
+    connect(volumes, &TFolderScanner::volumesListed, this,
+            [this, volumes, drive](quint64, const QList<TVolumeEntry> &list) {
+                for (const TVolumeEntry &v : list) {
+                    if (FindItem(v.rootPath) && FindItem(v.rootPath)->parent() == nullptr)
+                        continue;
+                    QTreeWidgetItem *item = addRoot(v.rootPath, v.displayName, QIcon::fromTheme(
+                                                        QStringLiteral("drive-removable-media"), drive));
+                    // addRoot appended it; keep volumes after the file system.
+                    takeTopLevelItem(indexOfTopLevelItem(item));
+                    insertTopLevelItem(topLevelItemCount(), item);
+                }
+                volumes->deleteLater();
+            });
+    volumes->listVolumes();
+
+    connect(this, &QTreeWidget::itemExpanded, this, &TFolderTree::onExpanded);
+    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *cur, QTreeWidgetItem *) {
+        if (m_selecting || !cur)
+            return;
+        const QString path = cur->data(0, PathRole).toString();
+        if (!path.isEmpty())
+            emit folderActivated(path);
+    });
+}
+
+QTreeWidgetItem *TFolderTree::addRoot(const QString &path, const QString &label, const QIcon &icon)
+{
+    auto *item = new QTreeWidgetItem(QStringList(label));
+    item->setData(0, PathRole, path);
+    item->setIcon(0, icon);
+    item->setToolTip(0, path);
+    item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    addTopLevelItem(item);
+    return item;
+}
+
+QStringList TFolderTree::RootPaths() const
+{
+    QStringList out;
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        out.append(topLevelItem(i)->data(0, PathRole).toString());
+    return out;
+}
+
+QTreeWidgetItem *TFolderTree::childNamed(QTreeWidgetItem *parent, const QString &name, bool create)
+{
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    int insertAt = parent->childCount();
+    for (int i = 0; i < parent->childCount(); ++i) {
+        QTreeWidgetItem *c = parent->child(i);
+        if (c->text(0) == name)
+            return c;
+        if (insertAt == parent->childCount() && collator.compare(name, c->text(0)) < 0)
+            insertAt = i;
+    }
+    if (!create)
+        return nullptr;
+    auto *item = new QTreeWidgetItem(QStringList(name));
+    const QString parentPath = parent->data(0, PathRole).toString();
+    item->setData(0, PathRole, parentPath == QLatin1String("/") ? QLatin1Char('/') + name
+                                                                 : parentPath + QLatin1Char('/') + name);
+    item->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+    item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    parent->insertChild(insertAt, item);
+    return item;
+}
+
+QTreeWidgetItem *TFolderTree::FindItem(const QString &folder) const
+{
+    const QString path = Clean(folder);
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (topLevelItem(i)->data(0, PathRole).toString() == path)
+            return topLevelItem(i);
+    // The deepest root that holds the path, then down by name.
+    QTreeWidgetItem *root = nullptr;
+    int best = -1;
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        const QString r = topLevelItem(i)->data(0, PathRole).toString();
+        if (IsBelow(path, r) && r.size() > best) {
+            best = int(r.size());
+            root = topLevelItem(i);
+        }
+    }
+    if (!root)
+        return nullptr;
+    const QString rootPath = root->data(0, PathRole).toString();
+    const QStringList parts = path.mid(rootPath == QLatin1String("/") ? 1 : rootPath.size() + 1)
+                                  .split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QTreeWidgetItem *item = root;
+    for (const QString &part : parts) {
+        QTreeWidgetItem *next = nullptr;
+        for (int i = 0; i < item->childCount() && !next; ++i)
+            if (item->child(i)->text(0) == part && !item->child(i)->data(0, PlaceholderRole).toBool())
+                next = item->child(i);
+        if (!next)
+            return nullptr;
+        item = next;
+    }
+    return item;
+}
+
+void TFolderTree::SelectPath(const QString &folder)
+{
+    const QString path = Clean(folder);
+    QTreeWidgetItem *root = nullptr;
+    int best = -1;
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        const QString r = topLevelItem(i)->data(0, PathRole).toString();
+        if (IsBelow(path, r) && r.size() > best) {
+            best = int(r.size());
+            root = topLevelItem(i);
+        }
+    }
+    if (!root)
+        return;
+    const QString rootPath = root->data(0, PathRole).toString();
+    const QStringList parts = path.mid(rootPath == QLatin1String("/") ? 1 : rootPath.size() + 1)
+                                  .split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    m_selecting = true;
+    QTreeWidgetItem *item = root;
+    for (const QString &part : parts) {
+        if (!item->isExpanded())
+            item->setExpanded(true);  // reads the rest of its children in the background
+        item = childNamed(item, part, true);
+    }
+    setCurrentItem(item);
+    scrollToItem(item);
+    // Once the new nodes are laid out, bring the node into view again.
+    QMetaObject::invokeMethod(this, [this, path] {
+        if (QTreeWidgetItem *node = FindItem(path))
+            scrollToItem(node);
+    }, Qt::QueuedConnection);
+    m_selecting = false;
+}
+
+QString TFolderTree::SelectedPath() const
+{
+    const QTreeWidgetItem *item = currentItem();
+    return item ? item->data(0, PathRole).toString() : QString();
+}
+
+void TFolderTree::SetShowHidden(bool on)
+{
+    if (on == m_showHidden)
+        return;
+    m_showHidden = on;
+    // Opened nodes are read again when next expanded.
+    QList<QTreeWidgetItem *> stack;
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        stack.append(topLevelItem(i));
+    while (!stack.isEmpty()) {
+        QTreeWidgetItem *it = stack.takeLast();
+        it->setData(0, LoadedRole, false);
+        if (it->isExpanded())
+            populate(it);
+        for (int i = 0; i < it->childCount(); ++i)
+            stack.append(it->child(i));
+    }
+}
+
+void TFolderTree::onExpanded(QTreeWidgetItem *item)
+{
+    if (!item->data(0, LoadedRole).toBool())
+        populate(item);
+}
+
+void TFolderTree::populate(QTreeWidgetItem *item)
+{
+    const QString path = item->data(0, PathRole).toString();
+    if (path.isEmpty())
+        return;
+    item->setData(0, LoadedRole, true);
+    auto *scanner = new TFolderScanner(this);
+    // The node may be gone when the answer comes (the tree is rebuilt), so
+    // it is looked up again by its path.
+    connect(scanner, &TFolderScanner::folderScanned, this,
+            [this, scanner, path](quint64, const QString &, const QList<TFolderEntry> &entries, bool ok) {
+                scanner->deleteLater();
+                QTreeWidgetItem *node = FindItem(path);
+                if (!node)
+                    return;
+                const bool wasSelecting = m_selecting;
+                m_selecting = true;
+                QSet<QString> present;
+                for (const TFolderEntry &e : entries) {
+                    if (!e.isDir || (e.isHidden && !m_showHidden))
+                        continue;
+                    present.insert(e.name);
+                    childNamed(node, e.name, true);
+                }
+                // Remove nodes of folders that are gone, unless on the way to
+                // the current one.
+                const QTreeWidgetItem *cur = currentItem();
+                for (int i = node->childCount() - 1; i >= 0; --i) {
+                    QTreeWidgetItem *c = node->child(i);
+                    if (present.contains(c->text(0)) || !ok)
+                        continue;
+                    bool holdsCurrent = false;
+                    for (const QTreeWidgetItem *p = cur; p; p = p->parent())
+                        holdsCurrent |= p == c;
+                    if (!holdsCurrent)
+                        delete node->takeChild(i);
+                }
+                if (ok && node->childCount() == 0)
+                    node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+                m_selecting = wasSelecting;
+            });
+    scanner->scan(path, sfFoldersOnly);
+}

@@ -1,0 +1,1086 @@
+#include "browser/mainform.h"
+#include "app/about.h"
+#include "app/help.h"
+#include "app/placement.h"
+#include "browser/filelistmodel.h"
+#include "browser/foldertree.h"
+#include "browser/marks.h"
+#include "browser/previewpane.h"
+#include "browser/thumbqueue.h"
+#include "engine/appstate.h"
+#include "engine/extensions.h"
+#include "platform/folderscan.h"
+#include "storage/settingscatalog.h"
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSlider>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+QString LowerExt(const QString &name)
+{
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const int slash = name.lastIndexOf(QLatin1Char('/'));
+    return dot <= slash ? QString() : name.mid(dot).toLower();
+}
+
+bool IsZipFolder(const QString &folder)
+{
+    return LowerExt(folder) == QLatin1String(".zip");
+}
+
+QString WithSlash(const QString &folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+QString PicturesFolder()
+{
+    const QString p = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return p.isEmpty() ? QDir::homePath() : p;
+}
+
+QIcon ThemeIcon(const char *name, QStyle::StandardPixmap fallback)
+{
+    return QIcon::fromTheme(QLatin1String(name), QApplication::style()->standardIcon(fallback));
+}
+
+// The caption bar over the folder tree: white bold text on a grey-to-silver
+// gradient, with the folder's icon.
+class TCaptionBar : public QLabel {
+public:
+    explicit TCaptionBar(QWidget *parent) : QLabel(parent)
+    {
+        setFixedHeight(38);
+        QFont f = font();
+        f.setPixelSize(13);
+        f.setBold(true);
+        setFont(f);
+    }
+    void setGlyph(const QIcon &icon) { m_icon = icon; update(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        QLinearGradient g(rect().topLeft(), rect().topRight());
+        g.setColorAt(0, QColor(0x80, 0x80, 0x80));
+        g.setColorAt(1, QColor(0xC0, 0xC0, 0xC0));
+        p.fillRect(rect(), g);
+        int x = 6;
+        if (!m_icon.isNull()) {
+            m_icon.paint(&p, QRect(x, (height() - 28) / 2, 28, 28));
+            x += 34;
+        }
+        p.setPen(Qt::white);
+        p.setFont(font());
+        p.drawText(rect().adjusted(x, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                   fontMetrics().elidedText(text(), Qt::ElideRight, width() - x - 4));
+    }
+
+private:
+    QIcon m_icon;
+};
+
+}  // namespace
+
+TMainForm::TMainForm(TAppState &app, QWidget *parent) : QMainWindow(parent), m_app(app)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/sheetcrafter.svg")));
+    m_model = new TFileListModel(this);
+    m_thumbs = new TThumbnailQueue(this);
+    m_scanner = new TFolderScanner(this);
+    connect(m_scanner, &TFolderScanner::folderScanned, this, &TMainForm::onFolderScanned);
+    connect(m_thumbs, &TThumbnailQueue::thumbnailReady, m_model, &TFileListModel::SetThumbnail);
+
+    m_app.MultiFolderMode = false;
+    LoadPreferences(m_app.settingsPaths, m_app.prefs);
+
+    createActions();
+    createWidgets();
+    createMenus();
+    createToolBars();
+    loadState();
+
+    ApplyListStyle(liststyle);
+    acPicturePreview->setChecked(m_app.prefs.ShowPicture);
+    paPreviewPane->setVisible(m_app.prefs.ShowPicture);
+    setWindowTitle(tr("Sheetcrafter %1").arg(ProgramVersion()));
+    SetThumbnailSize(m_app.prefs.ThumbWidth, m_app.prefs.ThumbHeight, m_app.prefs.ThumbsHideCaptions);
+    UpdateDirectoryCaption();
+    updateActions();
+}
+
+TMainForm::~TMainForm() = default;
+
+QStringList &TMainForm::checkmarkfilelist()
+{
+    return m_app.checkmarkfilelist;
+}
+
+bool TMainForm::MultiFolderMode() const
+{
+    return m_app.MultiFolderMode;
+}
+
+void TMainForm::SetMultiFolderMode(bool on)
+{
+    m_app.MultiFolderMode = on;
+    const QSignalBlocker block(acMultifolder);
+    acMultifolder->setChecked(on);
+}
+
+void TMainForm::createActions()
+{
+    auto make = [this](const char *name, const QString &text, const QKeySequence &key = {}) {
+        auto *a = new QAction(text, this);
+        a->setObjectName(QLatin1String(name));
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        addAction(a);
+        return a;
+    };
+    acAddNewFolder = make("acAddNewFolder", tr("New folder..."));
+    acAddNewFolder->setIcon(ThemeIcon("folder-new", QStyle::SP_FileDialogNewFolder));
+    acDeleteFolder = make("acDeleteFolder", tr("Delete folder"));
+    acPrintLayout = make("acPrintLayout", tr("Create Layout..."), QKeySequence(Qt::CTRL | Qt::Key_P));
+    acPrintLayout->setIcon(QIcon(QStringLiteral(":/icons/sheetcrafter.svg")));
+    acPrintLayout->setIconText(tr("Create Layout"));
+    acPreferences = make("acPreferences", tr("Preferences..."));
+    acPreferences->setIcon(ThemeIcon("preferences-system", QStyle::SP_FileDialogDetailedView));
+    acExit = make("acExit", tr("Exit"));
+
+    acCut = make("acCut", tr("Cut"), QKeySequence::Cut);
+    acCopy = make("acCopy", tr("Copy"), QKeySequence::Copy);
+    acPaste = make("acPaste", tr("Paste"), QKeySequence::Paste);
+    acSelectAll = make("acSelectAll", tr("Select 1. files 2. all"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    acSelectAll->setIcon(ThemeIcon("edit-select-all", QStyle::SP_DialogApplyButton));
+    acSelectNone = make("acSelectNone", tr("Cancel selection"));
+    acSelectNone->setIcon(ThemeIcon("edit-clear", QStyle::SP_DialogResetButton));
+    acSelectMarkedFiles = make("acSelectMarkedFiles", tr("Select marked files"));
+    acSelectMarkedFiles->setIcon(ThemeIcon("edit-find", QStyle::SP_FileDialogContentsView));
+    acMarkAll = make("acMarkAll", tr("Mark all files"));
+    acMarkAll->setIcon(ThemeIcon("checkbox-checked", QStyle::SP_DialogYesButton));
+    acMarkNone = make("acMarkNone", tr("Unmark all files"));
+    acMarkNone->setIcon(ThemeIcon("checkbox", QStyle::SP_DialogNoButton));
+    acMarkSelectedFiles = make("acMarkSelectedFiles", tr("Mark selected files"));
+    acMarkSelectedFiles->setIcon(ThemeIcon("list-add", QStyle::SP_ArrowDown));
+    acUnmarkSelectedFiles = make("acUnmarkSelectedFiles", tr("Unmark selected files"));
+    acUnmarkSelectedFiles->setIcon(ThemeIcon("list-remove", QStyle::SP_ArrowUp));
+    acMultifolder = make("acMultifolder", tr("Multiple Folders"));
+    acMultifolder->setCheckable(true);
+    acMultifolder->setToolTip(tr("Enable multiple folder printing"));
+    acMultifolder->setIcon(ThemeIcon("folder-copy", QStyle::SP_DirLinkIcon));
+
+    acList = make("acList", tr("List"));
+    acFileDetails = make("acFileDetails", tr("File Details"));
+    acThumbnails = make("acThumbnails", tr("Thumbnails"));
+    acList->setIcon(ThemeIcon("view-list-text", QStyle::SP_FileDialogListView));
+    acFileDetails->setIcon(ThemeIcon("view-list-details", QStyle::SP_FileDialogDetailedView));
+    acThumbnails->setIcon(ThemeIcon("view-list-icons", QStyle::SP_FileDialogContentsView));
+    m_viewGroup = new QActionGroup(this);
+    for (QAction *a : {acList, acFileDetails, acThumbnails}) {
+        a->setCheckable(true);
+        m_viewGroup->addAction(a);
+    }
+    acFullscreen = make("acFullscreen", tr("Viewer"));
+    acFullscreen->setIcon(ThemeIcon("view-fullscreen", QStyle::SP_TitleBarMaxButton));
+    acSlideShow = make("acSlideShow", tr("Slideshow"), QKeySequence(Qt::Key_F8));
+    acPicturePreview = make("acPicturePreview", tr("Image Preview"));
+    acPicturePreview->setCheckable(true);
+    acRebuildThumbnails = make("acRebuildThumbnails", tr("Rebuild Thumbnails"));
+    acRefresh = make("acRefresh", tr("Refresh"), QKeySequence(Qt::Key_F5));
+    acUp = make("acUp", tr("Up"), QKeySequence(Qt::ALT | Qt::Key_Up));
+    acUp->setIcon(ThemeIcon("go-up", QStyle::SP_FileDialogToParent));
+
+    acContents = make("acContents", tr("Contents"), QKeySequence::HelpContents);
+    acCheckUpdate = make("acCheckUpdate", tr("Check for Update..."));
+    acHomepage = make("acHomepage", tr("Sheetcrafter Homepage"));
+    acFollowUs = make("acFollowUs", tr("Follow Us"));
+    acAbout = make("acAbout", tr("About..."));
+
+    miShowFolders = make("miShowFolders", tr("Show folders"));
+    miShowHidden = make("miShowHidden", tr("Show hidden files"));
+    miSupportedOnly = make("miSupportedOnly", tr("Supported files only"));
+    for (QAction *a : {miShowFolders, miShowHidden, miSupportedOnly}) {
+        a->setCheckable(true);
+        connect(a, &QAction::toggled, this, &TMainForm::applyFilter);
+    }
+
+    connect(acExit, &QAction::triggered, this, &QWidget::close);
+    connect(acPrintLayout, &QAction::triggered, this, &TMainForm::acPrintLayoutExecute);
+    connect(acPreferences, &QAction::triggered, this, [this] {
+        if (hooks.showPreferences)
+            hooks.showPreferences();
+    });
+    connect(acSelectAll, &QAction::triggered, this, [this] {
+        if (m_model->Count() == 0)
+            return;
+        QList<int> files, all;
+        bool allFilesSelected = true;
+        const QList<int> sel = ShellList->SelectedRows();
+        for (int r = 0; r < m_model->Count(); ++r) {
+            all.append(r);
+            if (!IsFolderOrLink(r)) {
+                files.append(r);
+                allFilesSelected &= sel.contains(r);
+            }
+        }
+        const QList<int> target = allFilesSelected ? all : files;
+        ShellList->SelectRows(target);
+        if (!target.isEmpty())
+            ShellList->Selection()->setCurrentIndex(m_model->index(target.first(), 0), QItemSelectionModel::NoUpdate);
+        ShellList->CurrentView()->setFocus();
+    });
+    connect(acSelectNone, &QAction::triggered, this, [this] { ShellList->Selection()->clearSelection(); });
+    connect(acSelectMarkedFiles, &QAction::triggered, this, [this] {
+        QList<int> rows;
+        for (int r = 0; r < m_model->Count(); ++r)
+            if (m_model->IsMarked(r))
+                rows.append(r);
+        ShellList->SelectRows(rows);
+        const int focused = ShellList->FocusedRow();
+        if ((focused < 0 || !rows.contains(focused)) && !rows.isEmpty())
+            ShellList->Selection()->setCurrentIndex(m_model->index(rows.first(), 0), QItemSelectionModel::NoUpdate);
+        ShellList->CurrentView()->setFocus();
+    });
+    connect(acMarkAll, &QAction::triggered, this, [this] { m_model->SetAllMarked(true); });
+    connect(acMarkNone, &QAction::triggered, this, [this] { m_model->SetAllMarked(false); });
+    connect(acMarkSelectedFiles, &QAction::triggered, this,
+            [this] { m_model->SetMarkedRows(ShellList->SelectedRows(), true); });
+    connect(acUnmarkSelectedFiles, &QAction::triggered, this,
+            [this] { m_model->SetMarkedRows(ShellList->SelectedRows(), false); });
+    connect(acMultifolder, &QAction::toggled, this, [this](bool on) { m_app.MultiFolderMode = on; });
+
+    connect(acList, &QAction::triggered, this, [this] { ApplyListStyle(pvsList); });
+    connect(acFileDetails, &QAction::triggered, this, [this] { ApplyListStyle(pvsReport); });
+    connect(acThumbnails, &QAction::triggered, this, [this] { ApplyListStyle(pvsThumb); });
+    connect(acFullscreen, &QAction::triggered, this, [this] { startViewer(false); });
+    connect(acSlideShow, &QAction::triggered, this, [this] { startViewer(true); });
+    connect(acPicturePreview, &QAction::toggled, this, [this](bool on) {
+        m_app.prefs.ShowPicture = on;
+        if (on) {
+            paPreviewPane->show();
+            applyGeometry();
+            DisplayPreview();
+        } else {
+            ImageEnView1->Blank();
+            paPreviewPane->hide();
+        }
+    });
+    connect(acRebuildThumbnails, &QAction::triggered, this, [this] {
+        m_thumbs->reset();
+        m_model->ClearThumbnails();
+        ShellList->CurrentView()->viewport()->update();
+    });
+    connect(acRefresh, &QAction::triggered, this, [this] {
+        if (!m_model->Folder().isEmpty())
+            BrowseTo(m_model->Folder());
+    });
+    connect(acUp, &QAction::triggered, this, [this] {
+        const QString f = m_model->Folder();
+        if (!f.isEmpty() && f != QLatin1String("/"))
+            BrowseTo(QFileInfo(f).absolutePath());
+    });
+    connect(acContents, &QAction::triggered, this, [this] { OpenHelp(this); });
+    connect(acHomepage, &QAction::triggered, this, [this] { OpenHomepage(this); });
+    connect(acFollowUs, &QAction::triggered, this, [this] { OpenFollowUsPage(this); });
+    connect(acCheckUpdate, &QAction::triggered, this, [this] {
+        if (hooks.checkForUpdate)
+            hooks.checkForUpdate();
+    });
+    connect(acAbout, &QAction::triggered, this, [this] {
+        TAboutBox box(this);
+        ShowModalDimmed(&box, this, true);
+    });
+}
+
+void TMainForm::createWidgets()
+{
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setChildrenCollapsible(false);
+    setCentralWidget(Splitter1);
+
+    paLeft = new QWidget(Splitter1);
+    paLeft->setObjectName(QStringLiteral("paLeft"));
+    paLeft->setMinimumWidth(220);
+    auto *left = new QVBoxLayout(paLeft);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(0);
+    auto *caption = new TCaptionBar(paLeft);
+    caption->setObjectName(QStringLiteral("nlDirectory"));
+    nlDirectory = caption;
+    left->addWidget(nlDirectory);
+    Splitter2 = new QSplitter(Qt::Vertical, paLeft);
+    Splitter2->setObjectName(QStringLiteral("Splitter2"));
+    Splitter2->setChildrenCollapsible(false);
+    left->addWidget(Splitter2, 1);
+    ShellTree = new TFolderTree(Splitter2);
+    ShellTree->setMinimumHeight(50);
+    paPreviewPane = new QWidget(Splitter2);
+    paPreviewPane->setObjectName(QStringLiteral("paPreviewPane"));
+    paPreviewPane->setMinimumHeight(50);
+    auto *pv = new QVBoxLayout(paPreviewPane);
+    pv->setContentsMargins(2, 2, 2, 2);
+    ImageEnView1 = new TPreviewView(paPreviewPane);
+    pv->addWidget(ImageEnView1);
+    Splitter2->addWidget(ShellTree);
+    Splitter2->addWidget(paPreviewPane);
+    Splitter2->setStretchFactor(0, 1);
+
+    paMain = new QWidget(Splitter1);
+    paMain->setObjectName(QStringLiteral("paMain"));
+    auto *main = new QVBoxLayout(paMain);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->setSpacing(0);
+    paBrowserBar = new QWidget(paMain);
+    paBrowserBar->setObjectName(QStringLiteral("paBrowserBar"));
+    paBrowserBar->setMinimumHeight(26);
+    auto *bar = new QHBoxLayout(paBrowserBar);
+    bar->setContentsMargins(4, 2, 4, 2);
+    bar->setSpacing(4);
+    VirtualExplorerCombobox1 = new QComboBox(paBrowserBar);
+    VirtualExplorerCombobox1->setObjectName(QStringLiteral("VirtualExplorerCombobox1"));
+    VirtualExplorerCombobox1->setEditable(true);
+    VirtualExplorerCombobox1->setInsertPolicy(QComboBox::NoInsert);
+    VirtualExplorerCombobox1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *dirs = new QFileSystemModel(VirtualExplorerCombobox1);
+    dirs->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    dirs->setRootPath(QString());
+    auto *completer = new QCompleter(dirs, VirtualExplorerCombobox1);
+    completer->setCaseSensitivity(Qt::CaseSensitive);
+    VirtualExplorerCombobox1->setCompleter(completer);
+    connect(VirtualExplorerCombobox1->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        QString text = VirtualExplorerCombobox1->currentText().trimmed();
+        if (text.startsWith(QLatin1Char('~')))
+            text = QDir::homePath() + text.mid(1);
+        if (text.startsWith(QLatin1String("file://")))
+            text = QUrl(text).toLocalFile();
+        if (!text.isEmpty())
+            BrowseTo(QDir::cleanPath(QDir(QDir::homePath()).absoluteFilePath(text)));
+    });
+    connect(VirtualExplorerCombobox1, &QComboBox::activated, this, [this](int i) {
+        const QString path = VirtualExplorerCombobox1->itemText(i);
+        if (!path.isEmpty() && path != m_model->Folder())
+            BrowseTo(path);
+    });
+    bar->addWidget(VirtualExplorerCombobox1, 1);
+
+    auto tool = [this](const char *name, QAction *action) {
+        auto *b = new QToolButton(paBrowserBar);
+        b->setObjectName(QLatin1String(name));
+        b->setDefaultAction(action);
+        b->setAutoRaise(true);
+        return b;
+    };
+    atbList = tool("atbList", acList);
+    atbFileDetails = tool("atbFileDetails", acFileDetails);
+    atbThumbnails = tool("atbThumbnails", acThumbnails);
+    bar->addWidget(atbList);
+    bar->addWidget(atbFileDetails);
+    bar->addWidget(atbThumbnails);
+    tbThumbsize = new QSlider(Qt::Horizontal, paBrowserBar);
+    tbThumbsize->setObjectName(QStringLiteral("tbThumbsize"));
+    tbThumbsize->setRange(100, 300);
+    tbThumbsize->setSingleStep(5);
+    tbThumbsize->setPageStep(10);
+    tbThumbsize->setValue(130);
+    tbThumbsize->setFixedWidth(120);
+    tbThumbsize->setFocusPolicy(Qt::NoFocus);  // the slider never keeps the keyboard
+    tbThumbsize->setToolTip(tr("Thumbnail size"));
+    connect(tbThumbsize, &QSlider::valueChanged, this, &TMainForm::onThumbSlider);
+    bar->addWidget(tbThumbsize);
+    pmFilter = new QMenu(this);
+    pmFilter->setObjectName(QStringLiteral("pmFilter"));
+    pmFilter->addAction(miShowFolders);
+    pmFilter->addAction(miShowHidden);
+    pmFilter->addAction(miSupportedOnly);
+    atbFilter = new QToolButton(paBrowserBar);
+    atbFilter->setObjectName(QStringLiteral("atbFilter"));
+    atbFilter->setText(tr("Filter"));
+    atbFilter->setToolTip(tr("Filter"));
+    atbFilter->setIcon(ThemeIcon("view-filter", QStyle::SP_FileDialogInfoView));
+    atbFilter->setPopupMode(QToolButton::InstantPopup);
+    atbFilter->setMenu(pmFilter);
+    atbFilter->setAutoRaise(true);
+    bar->addWidget(atbFilter);
+    main->addWidget(paBrowserBar);
+
+    ShellList = new TShellList(m_model, m_thumbs, paMain);
+    ShellList->hide();  // until the window is first shown
+    main->addWidget(ShellList, 1);
+    Splitter1->addWidget(paLeft);
+    Splitter1->addWidget(paMain);
+    Splitter1->setStretchFactor(1, 1);
+
+    auto *progressPanel = new QWidget(this);
+    progressPanel->setFixedWidth(200);
+    auto *pp = new QHBoxLayout(progressPanel);
+    pp->setContentsMargins(2, 0, 2, 0);
+    ProgressBar1 = new QProgressBar(progressPanel);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->hide();
+    pp->addWidget(ProgressBar1);
+    laStatus = new QLabel(this);
+    laStatus->setObjectName(QStringLiteral("laStatus"));
+    statusBar()->setObjectName(QStringLiteral("dxStatusBar1"));
+    statusBar()->addWidget(progressPanel);
+    statusBar()->addWidget(laStatus, 1);
+
+    connect(ShellTree, &TFolderTree::folderActivated, this, &TMainForm::BrowseTo);
+    connect(ShellList->Selection(), &QItemSelectionModel::selectionChanged, this, &TMainForm::onSelectionChanged);
+    connect(ShellList->Selection(), &QItemSelectionModel::currentChanged, this, &TMainForm::onSelectionChanged);
+    connect(ShellList, &TShellList::activated, this, &TMainForm::openItem);
+    connect(m_model, &TFileListModel::marksChanged, this, [this] { updateStatus(); });
+    connect(ImageEnView1, &TPreviewView::clicked, this, [this] {
+        static const QStringList kMovies{QStringLiteral(".mov"), QStringLiteral(".mpg"), QStringLiteral(".mpeg"),
+                                         QStringLiteral(".avi"), QStringLiteral(".wmv")};
+        if (CurrentPath.isEmpty())
+            return;
+        if (kMovies.contains(LowerExt(CurrentPath)))
+            OpenUrl(QUrl::fromLocalFile(CurrentPath));
+        else
+            acFullscreen->trigger();
+    });
+    connect(Splitter1, &QSplitter::splitterMoved, this, [this] {
+        if (!m_applyingGeometry && width() > 0)
+            Split1Rel = double(paLeft->width()) / width();
+    });
+    connect(Splitter2, &QSplitter::splitterMoved, this, [this] {
+        if (!m_applyingGeometry && height() > 0)
+            Split2Rel = double(paPreviewPane->height()) / height();
+    });
+}
+
+void TMainForm::createMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("Menu"));
+    QMenu *file = bar->addMenu(tr("File"));
+    file->setObjectName(QStringLiteral("miFile"));
+    file->addAction(acAddNewFolder);
+    file->addAction(acDeleteFolder);
+    file->addSeparator();
+    file->addAction(acPrintLayout);
+    file->addSeparator();
+    file->addAction(acPreferences);
+    miLanguage = file->addMenu(tr("Language"));
+    miLanguage->setObjectName(QStringLiteral("miLanguage"));
+    file->addSeparator();
+    file->addAction(acExit);
+
+    QMenu *edit = bar->addMenu(tr("Edit"));
+    edit->setObjectName(QStringLiteral("miEdit"));
+    edit->addActions({acCut, acCopy, acPaste});
+    edit->addSeparator();
+    edit->addActions({acSelectAll, acSelectNone, acSelectMarkedFiles});
+    edit->addSeparator();
+    edit->addActions({acMarkAll, acMarkNone, acMarkSelectedFiles, acUnmarkSelectedFiles});
+
+    QMenu *view = bar->addMenu(tr("View"));
+    view->setObjectName(QStringLiteral("miView"));
+    view->addActions({acList, acFileDetails, acThumbnails});
+    view->addSeparator();
+    miArrangeBy = view->addMenu(tr("Arrange by"));
+    miArrangeBy->setObjectName(QStringLiteral("miArrangeBy"));
+    const QStringList columns{tr("Name"), tr("Size"), tr("Type"), tr("Modified")};
+    auto *arrange = new QActionGroup(this);
+    for (int c = 0; c < columns.size(); ++c) {
+        QAction *a = miArrangeBy->addAction(columns[c]);
+        a->setCheckable(true);
+        arrange->addAction(a);
+        connect(a, &QAction::triggered, this, [this, c] { m_model->SetSortOrder(c, TFileListModel::sdAscending); });
+    }
+    miGroupBy = view->addMenu(tr("Group by"));
+    miGroupBy->setObjectName(QStringLiteral("miGroupBy"));
+    view->addSeparator();
+    view->addActions({acFullscreen, acSlideShow, acPicturePreview});
+    view->addSeparator();
+    miColorScheme = view->addMenu(tr("Color Scheme"));
+    miColorScheme->setObjectName(QStringLiteral("miColorScheme"));
+    view->addSeparator();
+    view->addActions({acRebuildThumbnails, acRefresh});
+
+    QMenu *help = bar->addMenu(tr("Help"));
+    help->setObjectName(QStringLiteral("miHelp"));
+    help->addActions({acContents, acCheckUpdate});
+    help->addSeparator();
+    help->addActions({acHomepage, acFollowUs});
+    help->addSeparator();
+    help->addAction(acAbout);
+}
+
+void TMainForm::createToolBars()
+{
+    QToolBar *browser = addToolBar(tr("Browser"));
+    browser->setObjectName(QStringLiteral("tbBrowser"));
+    browser->setMovable(false);
+    browser->addAction(acUp);
+
+    QToolBar *print = addToolBar(tr("Print"));
+    print->setObjectName(QStringLiteral("tbPrint"));
+    print->setMovable(false);
+    print->addActions({acPreferences, acFullscreen});
+    print->addSeparator();
+    print->addActions({acSelectAll, acSelectNone, acSelectMarkedFiles});
+    print->addSeparator();
+    print->addActions({acMarkAll, acMarkNone, acMarkSelectedFiles});
+    print->addSeparator();
+    print->addAction(acMultifolder);
+    print->addSeparator();
+    print->addAction(acPrintLayout);
+    if (auto *b = qobject_cast<QToolButton *>(print->widgetForAction(acPrintLayout)))
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    if (auto *b = qobject_cast<QToolButton *>(print->widgetForAction(acMultifolder)))
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+}
+
+void TMainForm::loadState()
+{
+    const TSettingsStore store(SettingsFileFor(m_app.settingsPaths, skProduct));
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect sg = screen ? screen->geometry() : QRect(0, 0, 1280, 1024);
+    Split1Rel = ReadSetting(store, Setting::Split1Rel, 0.35 * sg.height() / std::max(1, sg.width()));
+    Split2Rel = ReadSetting(store, Setting::Split2Rel);
+    const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const TWindowPlacement p = ReadPlacement(store, MonitorConfiguration(), work);
+    setGeometry(p.normal);
+    if (p.showState == ssMaximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    m_model->SetSortOrder(ReadSetting(store, Setting::SortColumn),
+                          TFileListModel::SortDirection(ReadSetting(store, Setting::SortDir)));
+    m_groupColumn = ReadSetting(store, Setting::GroupColumn);
+    liststyle = TPMViewStyle(ReadSetting(store, Setting::ListStyle));
+    {
+        const QSignalBlocker b1(miShowFolders), b2(miShowHidden), b3(miSupportedOnly);
+        miShowFolders->setChecked(ReadSetting(store, Setting::ShowFolders));
+        miShowHidden->setChecked(ReadSetting(store, Setting::ShowHidden));
+        miSupportedOnly->setChecked(ReadSetting(store, Setting::SupportedOnly));
+    }
+    m_colorScheme = ReadSetting(store, Setting::ColorScheme);
+    TFileFilter f;
+    f.showFolders = miShowFolders->isChecked();
+    f.showHidden = miShowHidden->isChecked();
+    f.supportedOnly = miSupportedOnly->isChecked();
+    m_model->SetFilter(f);
+    ShellTree->SetShowHidden(f.showHidden);
+}
+
+void TMainForm::saveState()
+{
+    TSettingsStore store(SettingsFileFor(m_app.settingsPaths, skProduct));
+    TWindowPlacement p;
+    p.normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    if (!p.normal.isValid())
+        p.normal = geometry();
+    p.showState = isMaximized() ? ssMaximized : isMinimized() ? ssMinimized : ssNormal;
+    WritePlacement(store, MonitorConfiguration(), p);
+    WriteSetting(store, Setting::Split1Rel, Split1Rel);
+    WriteSetting(store, Setting::Split2Rel, Split2Rel);
+    if (m_app.prefs.SpecificFolder || m_model->Folder().isEmpty())
+        DeleteSetting(store, Setting::LastFolder.id);
+    else
+        WriteSetting(store, Setting::LastFolder, m_model->Folder());
+    WriteSetting(store, Setting::ListStyle, int(liststyle));
+    WriteSetting(store, Setting::ShowPicture, acPicturePreview->isChecked());
+    WriteSetting(store, Setting::ShowFilename, m_app.prefs.ShowFilename);
+    WriteSetting(store, Setting::ShowFileData, m_app.prefs.ShowFileData);
+    WriteSetting(store, Setting::ShowPrintMark, m_app.prefs.ShowPrintMark);
+    WriteSetting(store, Setting::ThumbWidth, m_app.prefs.ThumbWidth);
+    WriteSetting(store, Setting::ThumbHeight, m_app.prefs.ThumbHeight);
+    WriteSetting(store, Setting::SortColumn, m_model->SortColumn());
+    WriteSetting(store, Setting::SortDir, int(m_model->SortDir()));
+    WriteSetting(store, Setting::GroupColumn, m_groupColumn);
+    WriteSetting(store, Setting::ShowFolders, miShowFolders->isChecked());
+    WriteSetting(store, Setting::ShowHidden, miShowHidden->isChecked());
+    WriteSetting(store, Setting::SupportedOnly, miSupportedOnly->isChecked());
+    WriteSetting(store, Setting::ColorScheme, m_colorScheme);
+    QString error;
+    if (!store.Flush(&error))
+        qWarning("%s", qPrintable(error));
+}
+
+void TMainForm::Start(const QStringList &args)
+{
+    m_args = args;
+    QStringList candidates;
+    auto absolute = [](const QString &p) { return QDir::cleanPath(QFileInfo(p).absoluteFilePath()); };
+    if (args.size() == 1) {
+        candidates << absolute(args[0]) << QFileInfo(absolute(args[0])).absolutePath();
+    } else if (args.size() == 2 && args[0] == QLatin1String("-p")) {
+        candidates << absolute(args[1]);
+    }
+    if (m_app.prefs.SpecificFolder) {
+        if (!m_app.prefs.StartupFolder.isEmpty())
+            candidates << m_app.prefs.StartupFolder;
+    } else {
+        TSettingsStore store(SettingsFileFor(m_app.settingsPaths, skProduct));
+        const QString last = ReadSetting(store, Setting::LastFolder);
+        // Written anew on close; a folder that made the program fail is not
+        // tried again.
+        if (SettingExists(store, Setting::LastFolder.id)) {
+            DeleteSetting(store, Setting::LastFolder.id);
+            store.Flush();
+        }
+        if (!last.isEmpty())
+            candidates << last;
+    }
+    candidates << PicturesFolder() << QDir::homePath() << QStringLiteral("/");
+    candidates.removeAll(QString());
+    m_startCandidates = candidates;
+    BrowseTo(m_startCandidates.takeFirst());
+}
+
+void TMainForm::BrowseTo(const QString &folder)
+{
+    QString path = QDir::cleanPath(folder);
+    if (path.isEmpty())
+        return;
+    m_pendingFolder = path;
+    m_pendingGeneration = m_scanner->scan(path);
+    ShellList->setCursor(Qt::BusyCursor);
+}
+
+void TMainForm::onFolderScanned(quint64 gen, const QString &folder, const QList<TFolderEntry> &entries, bool ok)
+{
+    if (gen != m_pendingGeneration)
+        return;
+    m_pendingGeneration = 0;
+    ShellList->unsetCursor();
+    if (!ok) {
+        if (!m_startCandidates.isEmpty()) {
+            BrowseTo(m_startCandidates.takeFirst());
+            return;
+        }
+        laStatus->setText(tr("The folder %1 cannot be opened.").arg(QDir::toNativeSeparators(folder)));
+        // Keep the tree on the folder that is still shown.
+        if (!m_model->Folder().isEmpty())
+            ShellTree->SelectPath(m_model->Folder());
+        emit folderFailed(folder);
+        return;
+    }
+    m_startCandidates.clear();
+    if (folder == m_model->Folder()) {
+        // The same folder read again: its marks stay, the mode does not change.
+        QStringList keep = m_model->MarkedPaths();
+        m_model->SetFolder(folder, entries);
+        m_model->SetMarksFromList(keep + m_app.checkmarkfilelist);
+    } else {
+        leaveFolder();
+        m_model->SetFolder(folder, entries);
+        m_thumbs->reset();
+    }
+    enterFolder(folder);
+}
+
+void TMainForm::leaveFolder()
+{
+    const QString old = m_model->Folder();
+    if (old.isEmpty() || IsZipFolder(old))
+        return;
+    if (!m_app.MultiFolderMode && m_model->MarkedCount() > 0)
+        SetMultiFolderMode(true);
+    if (m_app.MultiFolderMode)
+        SyncCheckmarkList(m_app.checkmarkfilelist, *m_model);
+    else
+        m_app.checkmarkfilelist.clear();
+}
+
+void TMainForm::enterFolder(const QString &folder)
+{
+    const QString dir = WithSlash(folder);
+    if (dir != CurrentDir) {
+        CurrentDir = dir;
+        UpdateDirectoryCaption();
+    }
+    m_app.browserFolder = folder;
+    ShellTree->SelectPath(folder);
+    const QString shown = QDir::toNativeSeparators(folder);
+    VirtualExplorerCombobox1->setEditText(shown);
+    if (VirtualExplorerCombobox1->findText(shown) < 0) {
+        VirtualExplorerCombobox1->insertItem(0, shown);
+        while (VirtualExplorerCombobox1->count() > 20)
+            VirtualExplorerCombobox1->removeItem(VirtualExplorerCombobox1->count() - 1);
+        VirtualExplorerCombobox1->setCurrentIndex(0);
+    }
+    acUp->setEnabled(folder != QLatin1String("/"));
+    const bool usable = !IsZipFolder(folder);
+    if (!usable)
+        SetMultiFolderMode(false);
+    acMultifolder->setEnabled(usable);
+    acAddNewFolder->setEnabled(usable);
+    if (!m_app.checkmarkfilelist.isEmpty())
+        m_model->SetMarksFromList(m_app.checkmarkfilelist);
+    NothingSelected();
+    updateStatus();
+    emit folderEntered(folder);
+    if (m_shown && m_commandPending)
+        FormShow();
+}
+
+void TMainForm::UpdateDirectoryCaption()
+{
+    const QString folder = m_model->Folder();
+    QString name = folder == QLatin1String("/") ? tr("File System") : QFileInfo(folder).fileName();
+    if (folder == QDir::homePath())
+        name = tr("Home");
+    nlDirectory->setText(QLatin1Char(' ') + name);
+    static_cast<TCaptionBar *>(nlDirectory)->setGlyph(
+        folder == QDir::homePath() ? ThemeIcon("user-home", QStyle::SP_DirHomeIcon)
+                                   : ThemeIcon("folder", QStyle::SP_DirOpenIcon));
+    nlDirectory->setToolTip(QDir::toNativeSeparators(folder));
+}
+
+void TMainForm::applyFilter()
+{
+    TFileFilter f;
+    f.showFolders = miShowFolders->isChecked();
+    f.showHidden = miShowHidden->isChecked();
+    f.supportedOnly = miSupportedOnly->isChecked();
+    m_model->SetFilter(f);
+    ShellTree->SetShowHidden(f.showHidden);
+    NothingSelected();
+    updateStatus();
+}
+
+void TMainForm::ApplyListStyle(TPMViewStyle style)
+{
+    if (style != pvsList && style != pvsReport)
+        style = pvsThumb;
+    liststyle = style;
+    ShellList->SetViewStyle(style);
+    (style == pvsList ? acList : style == pvsReport ? acFileDetails : acThumbnails)->setChecked(true);
+    tbThumbsize->setEnabled(style == pvsThumb);
+}
+
+void TMainForm::SetThumbnailSize(int width, int height, bool hideCaptions)
+{
+    ShellList->SetThumbnailSize(width, height, hideCaptions);
+    const QSignalBlocker block(tbThumbsize);
+    tbThumbsize->setValue(width);
+}
+
+void TMainForm::onThumbSlider(int value)
+{
+    m_app.prefs.ThumbWidth = value;
+    m_app.prefs.ThumbHeight = int(std::lround(value * m_app.prefs.ThumbAspect));
+    SetThumbnailSize(m_app.prefs.ThumbWidth, m_app.prefs.ThumbHeight, m_app.prefs.ThumbsHideCaptions);
+    ShellList->CurrentView()->setFocus();
+}
+
+void TMainForm::onSelectionChanged()
+{
+    try {
+        const QList<int> sel = ShellList->SelectedRows();
+        acCut->setEnabled(!sel.isEmpty());
+        acCopy->setEnabled(!sel.isEmpty());
+        if (sel.isEmpty()) {
+            NothingSelected();
+            return;
+        }
+        const int focused = ShellList->FocusedRow();
+        if (focused < 0 || !sel.contains(focused))
+            return;
+        const TFileItem &item = m_model->Item(focused);
+        if (item.isDir) {
+            CurrentFile.clear();
+            CurrentPath.clear();
+        } else {
+            const QString name = item.name.trimmed();
+            const QString path = item.path;
+            if (name == CurrentFile && path == CurrentPath)
+                return;  // the focus moved within the selection
+            CurrentFile = name;
+            CurrentPath = path;
+        }
+        DisplayPictureInfo(true);
+    } catch (...) {
+        // The browser stays usable whatever a selection change runs into.
+    }
+}
+
+void TMainForm::DisplayPictureInfo(bool updatethumb)
+{
+    if (CurrentFile.isEmpty()) {
+        NothingSelected();
+        return;
+    }
+    const bool preview = acPicturePreview->isChecked();
+    if (preview)
+        ImageEnView1->Blank();
+    if (updatethumb && BrowsableExtensions().contains(LowerExt(CurrentFile)) && preview)
+        DisplayPreview();
+}
+
+void TMainForm::DisplayPreview()
+{
+    if (!acPicturePreview->isChecked() || CurrentPath.isEmpty() || !IsPictureFile(CurrentPath))
+        return;
+    ImageEnView1->LoadPicture(CurrentPath);
+}
+
+void TMainForm::NothingSelected()
+{
+    CurrentFile.clear();
+    CurrentPath.clear();
+    if (acPicturePreview->isChecked())
+        ImageEnView1->Blank();
+    acCut->setEnabled(false);
+    acCopy->setEnabled(false);
+}
+
+bool TMainForm::IsFolderOrLink(int row) const
+{
+    if (row < 0 || row >= m_model->Count())
+        return false;
+    const TFileItem &item = m_model->Item(row);
+    return (item.isDir && LowerExt(item.name) != QLatin1String(".zip")) || item.isLink;
+}
+
+void TMainForm::DeselectNonPictures()
+{
+    const QList<int> sel = ShellList->SelectedRows();
+    if (sel.size() <= 1)
+        return;
+    QList<int> keep;
+    for (int r : sel)
+        if (!IsFolderOrLink(r) && IsPictureFile(m_model->Item(r).name))
+            keep.append(r);
+    if (keep.size() != sel.size())
+        ShellList->SelectRows(keep);
+}
+
+void TMainForm::startViewer(bool slideshow)
+{
+    if (m_model->Count() == 0 || !hooks.openViewer)
+        return;
+    DeselectNonPictures();
+    const QList<int> sel = ShellList->SelectedRows();
+    hooks.openViewer(sel.isEmpty() ? 0 : sel.first(), slideshow);
+}
+
+void TMainForm::openItem(int row)
+{
+    if (row < 0 || row >= m_model->Count())
+        return;
+    const TFileItem &item = m_model->Item(row);
+    if (item.isDir) {
+        BrowseTo(item.path);
+    } else if (LowerExt(item.name) == QLatin1String(".kvl")) {
+        if (hooks.openProject)
+            hooks.openProject(item.path);
+    } else if (IsPictureFile(item.name) && m_app.prefs.DoubleClickViewer && hooks.openViewer) {
+        acFullscreen->trigger();
+    } else {
+        OpenUrl(QUrl::fromLocalFile(item.path));
+    }
+}
+
+void TMainForm::updateStatus()
+{
+    const int files = int(std::count_if(m_model->Count() ? &m_model->Item(0) : nullptr,
+                                        m_model->Count() ? &m_model->Item(0) + m_model->Count() : nullptr,
+                                        [](const TFileItem &i) { return !i.isDir; }));
+    StatusStr = tr("%1 files, %2 marked").arg(files).arg(m_model->MarkedCount());
+    if (m_app.MultiFolderMode && !m_app.checkmarkfilelist.isEmpty())
+        StatusStr += tr(" (multiple folders)");
+    if (!ProgressBar1->isVisible())
+        laStatus->setText(StatusStr);
+}
+
+void TMainForm::updateActions()
+{
+    acCut->setEnabled(false);
+    acCopy->setEnabled(false);
+    acFullscreen->setEnabled(true);
+}
+
+bool TMainForm::IsPathInFileList(const QString &path) const
+{
+    return m_model->IndexOfPath(path) >= 0;
+}
+
+void TMainForm::ApplyMarksFromList(bool multi)
+{
+    m_model->SetMarksFromList(m_app.checkmarkfilelist);
+    SetMultiFolderMode(multi);
+    updateStatus();
+}
+
+void TMainForm::SingleFileToFromCheckmarkList(const QString &filename, bool selected)
+{
+    ::SingleFileToFromCheckmarkList(m_app.checkmarkfilelist, filename, selected);
+    if (selected && !m_app.MultiFolderMode)
+        SetMultiFolderMode(true);
+}
+
+void TMainForm::FillPicList()
+{
+    const bool showProgress = !m_app.checkmarkfilelist.isEmpty();
+    if (showProgress) {
+        laStatus->setText(tr("Preparing list of marked pictures..."));
+        ProgressBar1->setValue(0);
+        ProgressBar1->show();
+        laStatus->repaint();
+    }
+    ::FillPicList(m_app, *m_model, CurrentDir, !IsZipFolder(m_model->Folder()), [this](int pos, int max) {
+        ProgressBar1->setMaximum(max);
+        ProgressBar1->setValue(pos);
+        ProgressBar1->repaint();
+    });
+    if (showProgress) {
+        ProgressBar1->hide();
+        laStatus->setText(StatusStr);
+    }
+}
+
+void TMainForm::acPrintLayoutExecute()
+{
+    // Several selected and nothing marked: the selection becomes the marks.
+    const QList<int> sel = ShellList->SelectedRows();
+    if (sel.size() > 1 && m_model->MarkedCount() == 0)
+        m_model->SetMarkedRows(sel, true);
+
+    const bool exists = hooks.layoutWindowExists && hooks.layoutWindowExists();
+    if (!exists && hooks.runModeWizard && ReadSetting(m_app.settingsPaths, Setting::ModeWizard)) {
+        bool markAll = true;
+        for (int r = 0; r < m_model->Count() && markAll; ++r)
+            if (m_model->IsMarked(r) && IsPictureFile(m_model->Item(r).name))
+                markAll = false;
+        if (!hooks.runModeWizard(markAll))
+            return;
+        if (markAll) {
+            acMarkAll->trigger();
+            repaint();
+        }
+    }
+    if (hooks.viewerVisible && hooks.viewerVisible() && hooks.closeViewer)
+        hooks.closeViewer();
+    if (!m_app.MultiFolderMode)
+        m_app.checkmarkfilelist.clear();
+    SyncCheckmarkList(m_app.checkmarkfilelist, *m_model);
+    FillPicList();
+    const QString folder = m_model->Folder();
+    m_app.currentdir = folder;
+    updateStatus();
+    if (hooks.showLayoutWindow)
+        hooks.showLayoutWindow();
+    updateStatus();
+}
+
+void TMainForm::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    if (m_shown)
+        return;
+    m_shown = true;
+    ShellList->show();
+    applyGeometry();
+    m_commandPending = true;
+    if (!m_model->Folder().isEmpty() && !IsBrowsing())
+        FormShow();
+}
+
+void TMainForm::FormShow()
+{
+    m_commandPending = false;
+    const QStringList &args = m_args;
+    if (args.size() == 1) {
+        const QFileInfo fi(QFileInfo(args[0]).absoluteFilePath());
+        if (fi.absolutePath() != m_model->Folder())
+            return;  // not a file of the folder shown: nothing more to do
+        const int row = m_model->IndexOfName(fi.fileName());
+        if (row < 0 || m_model->Item(row).isDir)
+            return;
+        if (LowerExt(fi.fileName()) == QLatin1String(".kvl")) {
+            if (hooks.openProject)
+                hooks.openProject(fi.absoluteFilePath());
+        } else {
+            ShellList->FocusRow(row, true);
+            acFullscreen->trigger();
+        }
+    } else if (args.size() == 2 && args[0] == QLatin1String("-p")) {
+        const QString folder = QDir::cleanPath(QFileInfo(args[1]).absoluteFilePath());
+        if (!QFileInfo(folder).isDir())
+            return;
+        const QStringList found = BuildListFromFolder(folder, m_app.pictures, PictureExtensions());
+        m_app.checkmarkfilelist = found;
+        SetMultiFolderMode(true);
+        if (!found.isEmpty()) {
+            const QString first = QFileInfo(found.first()).absolutePath();
+            m_app.currentdir = first;
+            if (first != m_model->Folder()) {
+                m_args.clear();
+                // The layout window opens once the folder of the first
+                // picture is shown with its items marked.
+                auto conn = std::make_shared<QMetaObject::Connection>();
+                *conn = connect(this, &TMainForm::folderEntered, this, [this, conn](const QString &) {
+                    disconnect(*conn);
+                    if (hooks.showLayoutWindow)
+                        hooks.showLayoutWindow();
+                });
+                BrowseTo(first);
+                return;
+            }
+            m_model->SetMarksFromList(found);
+        }
+        if (hooks.showLayoutWindow)
+            hooks.showLayoutWindow();
+    } else if (args.isEmpty() || args.size() > 2) {
+        if (hooks.scheduleUpdateCheck)
+            hooks.scheduleUpdateCheck();
+    }
+}
+
+void TMainForm::closeEvent(QCloseEvent *e)
+{
+    saveState();
+    QMainWindow::closeEvent(e);
+}
+
+void TMainForm::resizeEvent(QResizeEvent *e)
+{
+    QMainWindow::resizeEvent(e);
+    applyGeometry();
+}
+
+void TMainForm::applyGeometry()
+{
+    m_applyingGeometry = true;
+    const int w = width();
+    const int left = std::max(220, int(std::lround(w * Split1Rel)));
+    Splitter1->setSizes({left, std::max(1, Splitter1->width() - left)});
+    if (paPreviewPane->isVisible()) {
+        const int ph = std::max(50, int(std::lround(height() * Split2Rel)));
+        Splitter2->setSizes({std::max(50, Splitter2->height() - ph), ph});
+    }
+    m_applyingGeometry = false;
+}

@@ -1,0 +1,194 @@
+#include "platform/folderscan.h"
+#include <QCollator>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QStorageInfo>
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+// Shared between the scanner and its worker threads. A worker that finishes
+// after the scanner is gone finds `scanner` null and reports nothing; one that
+// finishes while it lives posts its result under the lock, and events posted
+// to an object are discarded when the object is destroyed.
+struct TFolderScanner::Relay {
+    std::mutex lock;
+    TFolderScanner *scanner = nullptr;
+    std::atomic<quint64> latest{0};
+
+    void post(quint64 gen, std::function<void(TFolderScanner *)> deliver)
+    {
+        if (gen != latest.load())
+            return;
+        std::lock_guard<std::mutex> guard(lock);
+        if (!scanner)
+            return;
+        TFolderScanner *s = scanner;
+        QMetaObject::invokeMethod(
+            s,
+            [s, gen, deliver = std::move(deliver)] {
+                if (gen == s->m_generation)
+                    deliver(s);
+            },
+            Qt::QueuedConnection);
+    }
+};
+
+namespace {
+
+void RunDetached(std::function<void()> work)
+{
+    // A thread of its own rather than a pool: a read that hangs on a dead
+    // mount must not hold up the reads that come after it.
+    std::thread(std::move(work)).detach();
+}
+
+bool IsPseudoFileSystem(const QByteArray &type)
+{
+    static const char *const kPseudo[] = {
+        "proc",   "sysfs",  "tmpfs",     "devtmpfs", "devpts", "cgroup",   "cgroup2",  "securityfs",
+        "pstore", "bpf",    "debugfs",   "tracefs",  "mqueue", "hugetlbfs", "configfs", "fusectl",
+        "autofs", "overlay", "squashfs", "binfmt_misc", "efivarfs", "rpc_pipefs", "nsfs", "ramfs"};
+    for (const char *p : kPseudo)
+        if (type == p)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+TFolderScanner::TFolderScanner(QObject *parent) : QObject(parent), m_relay(std::make_shared<Relay>())
+{
+    qRegisterMetaType<TFolderEntry>();
+    qRegisterMetaType<QList<TFolderEntry>>();
+    qRegisterMetaType<TVolumeEntry>();
+    qRegisterMetaType<QList<TVolumeEntry>>();
+    m_relay->scanner = this;
+}
+
+TFolderScanner::~TFolderScanner()
+{
+    std::lock_guard<std::mutex> guard(m_relay->lock);
+    m_relay->scanner = nullptr;
+}
+
+void TFolderScanner::cancel()
+{
+    m_relay->latest.store(++m_generation);
+}
+
+quint64 TFolderScanner::scan(const QString &folder, int flags)
+{
+    const quint64 gen = ++m_generation;
+    m_relay->latest.store(gen);
+    auto relay = m_relay;
+    RunDetached([relay, gen, folder, flags] {
+        QList<TFolderEntry> entries;
+        const bool ok = ReadFolder(folder, flags, entries);
+        relay->post(gen, [gen, folder, entries = std::move(entries), ok](TFolderScanner *s) {
+            emit s->folderScanned(gen, folder, entries, ok);
+        });
+    });
+    return gen;
+}
+
+quint64 TFolderScanner::checkFolder(const QString &folder)
+{
+    const quint64 gen = ++m_generation;
+    m_relay->latest.store(gen);
+    auto relay = m_relay;
+    RunDetached([relay, gen, folder] {
+        const bool exists = !folder.isEmpty() && QFileInfo(folder).isDir();
+        relay->post(gen, [gen, folder, exists](TFolderScanner *s) { emit s->folderChecked(gen, folder, exists); });
+    });
+    return gen;
+}
+
+quint64 TFolderScanner::listVolumes()
+{
+    const quint64 gen = ++m_generation;
+    m_relay->latest.store(gen);
+    auto relay = m_relay;
+    RunDetached([relay, gen] {
+        QList<TVolumeEntry> volumes = ReadVolumes();
+        relay->post(gen, [gen, volumes = std::move(volumes)](TFolderScanner *s) {
+            emit s->volumesListed(gen, volumes);
+        });
+    });
+    return gen;
+}
+
+bool TFolderScanner::ReadFolder(const QString &folder, int flags, QList<TFolderEntry> &entries)
+{
+    entries.clear();
+    const QFileInfo dirInfo(folder);
+    if (folder.isEmpty() || !dirInfo.isDir() || !dirInfo.isReadable())
+        return false;
+    QDir::Filters filter = QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    if (!(flags & sfFoldersOnly))
+        filter |= QDir::Files;
+    QDirIterator it(folder, filter);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo fi = it.fileInfo();
+        TFolderEntry e;
+        e.name = fi.fileName();
+        e.isLink = fi.isSymLink();
+        e.isDir = fi.isDir();
+        // A dangling link is neither a file nor a folder; it is listed as a file.
+        if ((flags & sfFoldersOnly) && !e.isDir)
+            continue;
+        e.isHidden = e.name.startsWith(QLatin1Char('.'));
+        e.size = e.isDir ? 0 : fi.size();
+        e.modified = fi.lastModified();
+        entries.append(std::move(e));
+    }
+    SortEntries(entries);
+    return true;
+}
+
+void TFolderScanner::SortEntries(QList<TFolderEntry> &entries)
+{
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(entries.begin(), entries.end(), [&](const TFolderEntry &a, const TFolderEntry &b) {
+        if (a.isDir != b.isDir)
+            return a.isDir;
+        const int c = collator.compare(a.name, b.name);
+        if (c != 0)
+            return c < 0;
+        return a.name < b.name;  // names that differ only in letter case keep a fixed order
+    });
+}
+
+QList<TVolumeEntry> TFolderScanner::ReadVolumes()
+{
+    QList<TVolumeEntry> out;
+    const QList<QStorageInfo> mounted = QStorageInfo::mountedVolumes();
+    for (const QStorageInfo &v : mounted) {
+        const QString root = v.rootPath();
+        if (root == QLatin1String("/") || IsPseudoFileSystem(v.fileSystemType()))
+            continue;
+        const bool userMount = root.startsWith(QLatin1String("/media/")) || root.startsWith(QLatin1String("/mnt/"))
+                               || root.startsWith(QLatin1String("/run/media/"));
+        // Other mounts of real devices (a second disk on /data) are offered
+        // too; system folders such as /boot are not.
+        const bool otherDisk = v.device().startsWith("/dev/") && !root.startsWith(QLatin1String("/boot"))
+                               && !root.startsWith(QLatin1String("/run/")) && !root.startsWith(QLatin1String("/snap/"))
+                               && !root.startsWith(QLatin1String("/var/")) && !root.startsWith(QLatin1String("/usr/"))
+                               && !root.startsWith(QLatin1String("/etc/"));
+        if (!userMount && !otherDisk)
+            continue;
+        TVolumeEntry e;
+        e.rootPath = root;
+        e.displayName = v.displayName().isEmpty() ? QFileInfo(root).fileName() : v.displayName();
+        out.append(e);
+    }
+    std::sort(out.begin(), out.end(),
+              [](const TVolumeEntry &a, const TVolumeEntry &b) { return a.rootPath < b.rootPath; });
+    return out;
+}
