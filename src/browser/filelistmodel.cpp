@@ -1,7 +1,6 @@
 #include "browser/filelistmodel.h"
 #include "engine/extensions.h"
 #include <QApplication>
-#include <QCollator>
 #include <QDir>
 #include <QHash>
 #include <QLocale>
@@ -139,14 +138,10 @@ void TFileListModel::sort(int column, Qt::SortOrder order)
 
 void TFileListModel::sortItems()
 {
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
     const bool descending = m_sortDir == sdDescending;
     const int column = m_sortDir == sdNone ? int(colName) : m_sortColumn;
     auto byName = [&](const TFileItem &a, const TFileItem &b) {
-        const int c = collator.compare(a.name, b.name);
-        return c != 0 ? c < 0 : a.name < b.name;
+        return TFolderScanner::NaturalCompare(a.name, b.name) < 0;
     };
     std::stable_sort(m_items.begin(), m_items.end(), [&](const TFileItem &a, const TFileItem &b) {
         if (a.isDir != b.isDir)
@@ -159,7 +154,7 @@ void TFileListModel::sortItems()
                 return x.size < y.size;
             break;
         case colType: {
-            const int c = collator.compare(LowerExtension(x.name), LowerExtension(y.name));
+            const int c = LowerExtension(x.name).compare(LowerExtension(y.name));
             if (c != 0)
                 return c < 0;
             break;

@@ -1,7 +1,6 @@
 #include "browser/foldertree.h"
 #include "platform/folderscan.h"
 #include <QApplication>
-#include <QCollator>
 #include <QDir>
 #include <QHeaderView>
 #include <QSet>
@@ -71,8 +70,15 @@ TFolderTree::TFolderTree(QWidget *parent) : QTreeWidget(parent)
     volumes->listVolumes();
 
     connect(this, &QTreeWidget::itemExpanded, this, &TFolderTree::onExpanded);
+    // Only the user's moves count: the view also sets a current node by
+    // itself (when it is first shown or a node is removed).
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+        const QString path = item->data(0, PathRole).toString();
+        if (!m_selecting && !path.isEmpty())
+            emit folderActivated(path);
+    });
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *cur, QTreeWidgetItem *) {
-        if (m_selecting || !cur)
+        if (m_selecting || !cur || !m_keyboard)
             return;
         const QString path = cur->data(0, PathRole).toString();
         if (!path.isEmpty())
@@ -101,15 +107,12 @@ QStringList TFolderTree::RootPaths() const
 
 QTreeWidgetItem *TFolderTree::childNamed(QTreeWidgetItem *parent, const QString &name, bool create)
 {
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
     int insertAt = parent->childCount();
     for (int i = 0; i < parent->childCount(); ++i) {
         QTreeWidgetItem *c = parent->child(i);
         if (c->text(0) == name)
             return c;
-        if (insertAt == parent->childCount() && collator.compare(name, c->text(0)) < 0)
+        if (insertAt == parent->childCount() && TFolderScanner::NaturalCompare(name, c->text(0)) < 0)
             insertAt = i;
     }
     if (!create)
@@ -215,6 +218,13 @@ void TFolderTree::SetShowHidden(bool on)
         for (int i = 0; i < it->childCount(); ++i)
             stack.append(it->child(i));
     }
+}
+
+void TFolderTree::keyPressEvent(QKeyEvent *e)
+{
+    m_keyboard = true;
+    QTreeWidget::keyPressEvent(e);
+    m_keyboard = false;
 }
 
 void TFolderTree::onExpanded(QTreeWidgetItem *item)

@@ -25,6 +25,9 @@ signals:
     // The user picked a folder.
     void folderActivated(const QString &folder);
 
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+
 private:
     QTreeWidgetItem *addRoot(const QString &path, const QString &label, const QIcon &icon);
     QTreeWidgetItem *childNamed(QTreeWidgetItem *parent, const QString &name, bool create);
@@ -33,5 +36,6 @@ private:
 
     bool m_showHidden = false;
     bool m_selecting = false;
+    bool m_keyboard = false;  // a key is moving the current node
     int m_volumeInsertAt = 0;
 };

@@ -19,7 +19,7 @@
 #include <QCompleter>
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
+#include <QStringListModel>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -371,12 +371,36 @@ void TMainForm::createWidgets()
     VirtualExplorerCombobox1->setEditable(true);
     VirtualExplorerCombobox1->setInsertPolicy(QComboBox::NoInsert);
     VirtualExplorerCombobox1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto *dirs = new QFileSystemModel(VirtualExplorerCombobox1);
-    dirs->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    dirs->setRootPath(QString());
-    auto *completer = new QCompleter(dirs, VirtualExplorerCombobox1);
+    // Folder completion: the folders of the folder typed so far, read in the
+    // background like every other folder.
+    auto *completions = new QStringListModel(VirtualExplorerCombobox1);
+    auto *completer = new QCompleter(completions, VirtualExplorerCombobox1);
     completer->setCaseSensitivity(Qt::CaseSensitive);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
     VirtualExplorerCombobox1->setCompleter(completer);
+    auto *completionScanner = new TFolderScanner(VirtualExplorerCombobox1);
+    connect(VirtualExplorerCombobox1->lineEdit(), &QLineEdit::textEdited, this, [completionScanner](const QString &text) {
+        const int slash = text.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0)
+            return;
+        const QString parent = slash == 0 ? QStringLiteral("/") : text.left(slash);
+        if (completionScanner->property("folder").toString() == parent)
+            return;
+        completionScanner->setProperty("folder", parent);
+        completionScanner->scan(parent, sfFoldersOnly);
+    });
+    connect(completionScanner, &TFolderScanner::folderScanned, this,
+            [completions, completer](quint64, const QString &folder, const QList<TFolderEntry> &entries, bool ok) {
+                QStringList paths;
+                if (ok)
+                    for (const TFolderEntry &e : entries)
+                        if (!e.isHidden)
+                            paths.append(folder == QLatin1String("/") ? QLatin1Char('/') + e.name
+                                                                      : folder + QLatin1Char('/') + e.name);
+                completions->setStringList(paths);
+                if (completer->widget() && completer->widget()->hasFocus())
+                    completer->complete();
+            });
     connect(VirtualExplorerCombobox1->lineEdit(), &QLineEdit::returnPressed, this, [this] {
         QString text = VirtualExplorerCombobox1->currentText().trimmed();
         if (text.startsWith(QLatin1Char('~')))

@@ -1,5 +1,4 @@
 #include "platform/folderscan.h"
-#include <QCollator>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -152,17 +151,47 @@ bool TFolderScanner::ReadFolder(const QString &folder, int flags, QList<TFolderE
 
 void TFolderScanner::SortEntries(QList<TFolderEntry> &entries)
 {
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(entries.begin(), entries.end(), [&](const TFolderEntry &a, const TFolderEntry &b) {
+    std::stable_sort(entries.begin(), entries.end(), [](const TFolderEntry &a, const TFolderEntry &b) {
         if (a.isDir != b.isDir)
             return a.isDir;
-        const int c = collator.compare(a.name, b.name);
-        if (c != 0)
-            return c < 0;
-        return a.name < b.name;  // names that differ only in letter case keep a fixed order
+        return NaturalCompare(a.name, b.name) < 0;
     });
+}
+
+int TFolderScanner::NaturalCompare(const QString &a, const QString &b)
+{
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype ie = i, je = j;
+            while (ie < a.size() && a[ie].isDigit())
+                ++ie;
+            while (je < b.size() && b[je].isDigit())
+                ++je;
+            // Leading zeros do not change the value.
+            qsizetype is = i, js = j;
+            while (is + 1 < ie && a[is] == QLatin1Char('0'))
+                ++is;
+            while (js + 1 < je && b[js] == QLatin1Char('0'))
+                ++js;
+            if (ie - is != je - js)
+                return ie - is < je - js ? -1 : 1;
+            const int c = QStringView(a).mid(is, ie - is).compare(QStringView(b).mid(js, je - js));
+            if (c != 0)
+                return c;
+            i = ie;
+            j = je;
+            continue;
+        }
+        const QChar ca = a[i].toCaseFolded(), cb = b[j].toCaseFolded();
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < a.size() || j < b.size())
+        return i < a.size() ? 1 : -1;
+    return a.compare(b);
 }
 
 QList<TVolumeEntry> TFolderScanner::ReadVolumes()

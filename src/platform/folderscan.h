@@ -55,6 +55,10 @@ public:
     // Entries sorted the way a file manager shows them: folders first, then
     // by name, numbers in names compared by value ("img2" before "img10").
     static void SortEntries(QList<TFolderEntry> &entries);
+    // Compares names as a file manager orders them: letter case ignored,
+    // runs of digits by their value. Names equal that way compare by code
+    // point, so the order is total.
+    static int NaturalCompare(const QString &a, const QString &b);
     // Reads a folder on the calling thread; what scan() runs in the
     // background. False when the folder cannot be read.
     static bool ReadFolder(const QString &folder, int flags, QList<TFolderEntry> &entries);
