@@ -5,12 +5,8 @@
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QSvgRenderer>
-#include <QThread>
-#include <QTimer>
 #include <QVBoxLayout>
 
 QString ProgramVersion()
@@ -108,69 +104,4 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
 void TAboutBox::SetVersion(const QString &version)
 {
     LA_Version->setText(tr("Version %1").arg(version));
-}
-
-QPoint CentreOver(const QRect &owner, const QSize &size)
-{
-    // Halves towards zero, as integer division does.
-    return QPoint(owner.left() + (owner.width() - size.width()) / 2,
-                  owner.top() + (owner.height() - size.height()) / 2);
-}
-
-namespace {
-
-// A black veil over the owner's client area that fades in.
-class TDimmer : public QWidget {
-public:
-    explicit TDimmer(QWidget *owner) : QWidget(owner)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setGeometry(owner->rect());
-        show();
-        raise();
-    }
-    void setLevel(int alpha)
-    {
-        m_alpha = alpha;
-        repaint();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), QColor(0, 0, 0, m_alpha));
-    }
-
-private:
-    int m_alpha = 0;
-};
-
-}  // namespace
-
-int ShowModalDimmed(QDialog *form, QWidget *owner, bool centre)
-{
-    if (!owner)
-        return form->exec();
-    if (centre)
-        form->move(CentreOver(owner->frameGeometry(), form->frameGeometry().size()));
-    // The veil is a child of the owner, so it goes with it whatever happens
-    // to the dialog; QPointer in case the owner is closed meanwhile.
-    QPointer<TDimmer> dim = new TDimmer(owner);
-    // 8 steps of 5 (of 255), about 160 ms, as the dialog comes up.
-    for (int level = 5; level <= 40; level += 5) {
-        dim->setLevel(level);
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QThread::msleep(20);
-    }
-    int result = QDialog::Rejected;
-    try {
-        result = form->exec();
-    } catch (...) {
-        delete dim.data();
-        throw;
-    }
-    delete dim.data();
-    owner->activateWindow();
-    owner->raise();
-    return result;
 }

@@ -17,10 +17,3 @@ public:
 
 // The program's version as shown to the user.
 QString ProgramVersion();
-
-// Shows `form` modally over `owner`, which is dimmed meanwhile; with `centre`
-// the dialog's centre is put on the owner's centre (without clamping, so a
-// dialog taller than its owner starts above it). Returns the modal result.
-int ShowModalDimmed(QDialog *form, QWidget *owner, bool centre);
-// Where ShowModalDimmed puts a dialog of `size` over `owner`.
-QPoint CentreOver(const QRect &owner, const QSize &size);

@@ -2,6 +2,7 @@
 #include "app/about.h"
 #include "app/help.h"
 #include "app/placement.h"
+#include "controls/modaldimmed.h"
 #include "browser/filelistmodel.h"
 #include "browser/foldertree.h"
 #include "browser/marks.h"

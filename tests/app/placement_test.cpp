@@ -1,6 +1,5 @@
-// Window placement per monitor arrangement, the monitor rule of the viewer,
-// the centring of dimmed dialogs and the choice of the user guide.
-#include "app/about.h"
+// Window placement per monitor arrangement, the monitor rule of the viewer
+// and the choice of the user guide.
 #include "app/help.h"
 #include "app/placement.h"
 #include "platform/settingsstore.h"
@@ -84,13 +83,6 @@ TEST(PlaceOnMonitor, SecondScreenModeAndFallback)
     EXPECT_EQ(MonitorRectFor(screens, 0, true), screens[1]);
     EXPECT_EQ(MonitorRectFor(screens, 1, true), screens[0]) << "beyond the last monitor: monitor 0";
     EXPECT_EQ(MonitorRectFor({screens[0]}, 0, true), screens[0]);
-}
-
-TEST(ShowModalDimmed, CentresWithoutClamping)
-{
-    EXPECT_EQ(CentreOver(QRect(100, 100, 400, 300), QSize(200, 100)), QPoint(200, 200));
-    // Taller than its owner: starts above it.
-    EXPECT_EQ(CentreOver(QRect(100, 0, 400, 300), QSize(200, 501)), QPoint(200, -100));
 }
 
 TEST(Help, GermanGuideOnlyWhenPresent)
