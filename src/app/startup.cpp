@@ -1,16 +1,21 @@
 #include "app/startup.h"
+#include "app/about.h"
+#include "app/help.h"
+#include "app/splash.h"
+#include "browser/mainform.h"
+#include "browser/mainformlink.h"
 #include "engine/appstate.h"
 #include "engine/cellrender.h"
-#include "engine/extensions.h"
-#include "layout/browserlink.h"
 #include "layout/layoutform.h"
+#include "layout/modewizard.h"
 #include "platform/printing/qprintercaps.h"
+#include "storage/settingscatalog.h"
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <cstdio>
 #include <memory>
 
 TStartRequest ParseStartArguments(const QStringList &args)
@@ -27,47 +32,81 @@ TStartRequest ParseStartArguments(const QStringList &args)
     return r;
 }
 
-int RunWindows(TAppState &app, const QStringList &args)
+TWindows::TWindows(TAppState &app) : m_app(app)
 {
-    const TStartRequest req = ParseStartArguments(args);
-    if (req.kind == TStartRequest::skNone) {
-        std::fputs("Sheetcrafter: the browser window is not built yet; start with "
-                   "-p FOLDER or a project (.kvl), or see --help for the commands.\n",
-                   stderr);
-        return 0;
-    }
-    InstallFontSubstitutes();
-
     // A printer only when the print system names one; the layout window
     // falls back to the PDF output otherwise.
-    std::unique_ptr<QPrinter> printer;
-    std::unique_ptr<TQPrinterCaps> caps;
     if (!QPrinterInfo::defaultPrinterName().isEmpty()) {
-        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        caps = std::make_unique<TQPrinterCaps>(printer.get());
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_caps = std::make_unique<TQPrinterCaps>(m_printer.get());
     }
-
-    if (req.kind == TStartRequest::skFolderLayout) {
-        const QFileInfo fi(req.path);
-        if (!fi.isDir()) {
-            std::fprintf(stderr, "sheetcrafter: %s: not a folder\n",
-                         QDir::toNativeSeparators(req.path).toLocal8Bit().constData());
-            return 2;
+    main = std::make_unique<TMainForm>(app);
+    m_link = std::make_unique<TMainFormLink>(*main);
+    TBrowserHooks &h = main->hooks;
+    h.layoutWindowExists = [this] { return layout != nullptr; };
+    h.runModeWizard = [this](bool &markAll) {
+        if (!TdlgModeWizard::WizardWanted(m_app.settingsPaths))
+            return true;
+        if (!wizard) {
+            wizard = std::make_unique<TdlgModeWizard>(main.get());
+            wizard->LoadSettings(m_app.settingsPaths);
         }
-        BuildListFromFolder(fi.absoluteFilePath(), app.pictures, PictureExtensions());
-        app.currentdir = fi.absoluteFilePath();
-        app.browserFolder = app.currentdir;
-    } else {
-        const QFileInfo fi(req.path);
-        app.currentdir = fi.absolutePath();
-        app.browserFolder = app.currentdir;
-    }
+        wizard->cbMarkAllFiles->setChecked(markAll);
+        if (wizard->Execute(main.get()) != QDialog::Accepted)
+            return false;
+        markAll = wizard->cbMarkAllFiles->isChecked();
+        m_wizardMode = int(wizard->SelectedMode);
+        return true;
+    };
+    h.showLayoutWindow = [this] {
+        EnsureLayoutWindow();
+        layout->currentdir = m_app.currentdir;
+        layout->exec();
+    };
+    h.openProject = [this](const QString &path) {
+        EnsureLayoutWindow();
+        layout->OpenOnStart = path;
+        layout->exec();
+    };
+}
 
-    TPlainBrowserLink browser(app);
-    TLayoutForm form(app, browser, caps.get());
-    if (req.kind == TStartRequest::skProject)
-        form.OpenOnStart = QFileInfo(req.path).absoluteFilePath();
-    // Without the browser, closing the layout window ends the program.
-    form.exec();
-    return 0;
+TWindows::~TWindows() = default;
+
+void TWindows::EnsureLayoutWindow()
+{
+    if (layout)
+        return;
+    layout = std::make_unique<TLayoutForm>(m_app, *m_link, m_caps.get(), main.get());
+    if (m_wizardMode >= 0) {
+        // The page mode picked in the wizard; the window shows it, with its
+        // tab, when it first shows itself.
+        layout->RestoreWizardMode = TdlgModeWizard::WizardWanted(m_app.settingsPaths);
+        layout->ModePreselected = true;
+        layout->PreselectedMode = m_wizardMode;
+        if (m_app.settings.PageMode != TPageMode(m_wizardMode)) {
+            m_app.settings.PageMode = TPageMode(m_wizardMode);
+            layout->MarkPresetModified();
+        }
+    }
+}
+
+int RunWindows(TAppState &app, const QStringList &args)
+{
+    InstallFontSubstitutes();
+    QApplication::setApplicationDisplayName(QStringLiteral("Sheetcrafter"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/sheetcrafter.svg")));
+    SetHelpFilePath(ReadLanguage(app.settingsPaths));
+
+    auto *splash = new TSplashForm;  // deletes itself when closed
+    splash->show();
+    splash->repaint();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    TWindows windows(app);
+    windows.main->Start(args);
+    windows.main->show();
+    splash->raise();
+    splash->Start();
+    // Closing the main window, the last one open, ends the program.
+    return QApplication::exec();
 }

@@ -3,7 +3,15 @@
 // arguments when it is not running a headless command.
 #include <QStringList>
 
+#include <memory>
+
 class QApplication;
+class QPrinter;
+class TLayoutForm;
+class TMainForm;
+class TMainFormLink;
+class TQPrinterCaps;
+class TdlgModeWizard;
 struct TAppState;
 
 // What the arguments ask the windows to do.
@@ -16,6 +24,26 @@ struct TStartRequest {
 // a single ".kvl" file: that project in the layout window. Anything else
 // is no layout start.
 TStartRequest ParseStartArguments(const QStringList &args);
+
+// The program's windows: the main window from the start, the layout window
+// and the mode wizard from their first use until the end.
+class TWindows {
+public:
+    explicit TWindows(TAppState &app);
+    ~TWindows();
+    void EnsureLayoutWindow();
+
+    std::unique_ptr<TMainForm> main;
+    std::unique_ptr<TLayoutForm> layout;
+    std::unique_ptr<TdlgModeWizard> wizard;
+
+private:
+    TAppState &m_app;
+    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<TQPrinterCaps> m_caps;
+    std::unique_ptr<TMainFormLink> m_link;
+    int m_wizardMode = -1;
+};
 
 // Runs the windows for `args` (the arguments after the program name) and
 // returns the exit code. The application object must exist.
