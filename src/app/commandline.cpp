@@ -441,7 +441,7 @@ int RunPrintJob(TAppState &app, const TExportOptions &o, const TCupsPrinterCaps 
     job.progress = [&bar](int done, int total) { bar.Update(done, total); };
     job.cancel = &exportInterrupted;
     CatchInterrupts();
-    const TExportResult res = PrintLayout(app, job, printer);
+    const TExportResult res = PrintLayout(app, job, PrintTargetFor(printer));
     bar.Finish();
     if (res.cancelled) {
         PrintErr(QStringLiteral("interrupted; the print job was cancelled"));
@@ -723,6 +723,10 @@ int RunSheetcrafter(int argc, char *argv[])
     }
     if (hasArg(argc, argv, "--export") || hasArg(argc, argv, "--save-project") ||
         hasArg(argc, argv, "--print")) {
+        // From the start: an interrupt while Qt starts or the layout is
+        // read stops the job at its first page instead of killing the
+        // process.
+        CatchInterrupts();
         // No display and no widgets: the offscreen platform gives fonts and
         // the PDF writer what they need.
         qputenv("QT_QPA_PLATFORM", "offscreen");

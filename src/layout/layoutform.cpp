@@ -1,4 +1,5 @@
 #include "layout/layoutform.h"
+#include "layout/printing.h"
 #include "engine/cellrender.h"
 #include "engine/pagerender.h"
 #include "layout/browserlink.h"
@@ -156,6 +157,7 @@ TLayoutForm::TLayoutForm(TAppState &app, TBrowserLink &browser, TPrinterCaps *pr
         else
             QMessageBox::information(this, title, text);
     };
+    m_printing = std::make_unique<TLayoutPrinting>(*this);
     m_decoder = new TPreviewDecoder(this);
     m_arrivalTimer.setSingleShot(true);
     m_arrivalTimer.setInterval(0);
@@ -1768,8 +1770,15 @@ int TLayoutForm::RunDialog(QDialog *dialog, const std::function<int()> &run)
 }
 
 // Printing is added with the print job.
-void TLayoutForm::bbPrinterSetupClick() {}
-void TLayoutForm::bbPrintClick() {}
+void TLayoutForm::bbPrinterSetupClick()
+{
+    m_printing->bbPrinterSetupClick();
+}
+
+void TLayoutForm::bbPrintClick()
+{
+    m_printing->bbPrintClick();
+}
 void TLayoutForm::bbOutputPDFClick() { RunExport(okPdf); }
 void TLayoutForm::bbSaveImageClick() { RunExport(okImage); }
 

@@ -47,6 +47,7 @@ class TBrowserLink;
 class TPreviewBox;
 class TPreviewDecoder;
 class TPrinterCaps;
+class TLayoutPrinting;
 class TMarginsForm;
 class TDimensionForm;
 class TdlgBackground;
@@ -117,6 +118,8 @@ public:
     // Replaces the printer (tests, printer set-up); not owned, may be null.
     void SetPrinter(TPrinterCaps *printer);
     TPrinterCaps *Printer() const { return m_printer; }
+    // "Print..." and "Printer Setup..." (tests replace its dialogs).
+    TLayoutPrinting &Printing() const { return *m_printing; }
     TPreviewDecoder &Decoder() const { return *m_decoder; }
     TAppState &App() const { return m_app; }
     // Runs a modal message box; tests replace it to answer without a user.
@@ -317,6 +320,7 @@ private:
     TAppState &m_app;
     TBrowserLink &m_browser;
     TPrinterCaps *m_printer = nullptr;
+    std::unique_ptr<TLayoutPrinting> m_printing;
     std::unique_ptr<TLayoutFileDialogs> m_fileDialogs;
     TPreviewDecoder *m_decoder = nullptr;
     int CHANGELOCK = 0;

@@ -134,17 +134,43 @@ void TPrintSink::Abort()
     m_started = false;
 }
 
-TExportResult PrintLayout(TAppState &app, const TPrintJob &job, const TCupsPrinterCaps &printer,
+TPrintTarget PrintTargetFor(const TPrinterCaps &printer)
+{
+    TPrintTarget t;
+    t.queue = printer.PrinterName();
+    if (const auto *cups = dynamic_cast<const TCupsPrinterCaps *>(&printer)) {
+        t.media = cups->CurrentMediaName();
+        t.paperPoints = cups->PaperPoints();
+        return t;
+    }
+    // Another printer layer: the paper from its size in device pixels, named
+    // the way the print system accepts common and custom sizes.
+    const QSize px = printer.PhysicalSize();
+    const QSize dpi = printer.Resolution();
+    if (dpi.width() <= 0 || dpi.height() <= 0)
+        return t;
+    t.paperPoints = QSizeF(px.width() * 72.0 / dpi.width(), px.height() * 72.0 / dpi.height());
+    QSizeF portrait = t.paperPoints;
+    if (portrait.width() > portrait.height())
+        portrait.transpose();
+    const QPageSize ps(portrait, QPageSize::Point, QString(), QPageSize::FuzzyMatch);
+    t.media = ps.id() != QPageSize::Custom
+                  ? ps.key()
+                  : QStringLiteral("Custom.%1x%2").arg(qRound(portrait.width())).arg(qRound(portrait.height()));
+    return t;
+}
+
+TExportResult PrintLayout(TAppState &app, const TPrintJob &job, const TPrintTarget &target,
                           TPrintSpool *spool)
 {
     TCupsPrintSpool cups;
     TPrintJobOptions o;
-    o.queue = printer.PrinterName();
+    o.queue = target.queue;
     o.title = job.title;
     o.copies = job.copies;
     o.collate = job.collate;
-    o.media = printer.CurrentMediaName();
-    TPrintSink sink(spool ? *spool : cups, o, printer.PaperPoints());
+    o.media = target.media;
+    TPrintSink sink(spool ? *spool : cups, o, target.paperPoints);
     TPageLoopJob loop;
     loop.firstPage = job.firstPage;
     loop.lastPage = job.lastPage;

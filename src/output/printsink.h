@@ -52,10 +52,20 @@ struct TPrintJob {
     const std::atomic<bool> *cancel = nullptr;
 };
 
-// Prints pages of the layout prepared for `printer` (PrepareOutputLayout with
-// aoPrinter and the same capabilities) on its queue. Copies and collation are
-// left to the print system: every page is drawn once. On an error or a
-// cancel the job is withdrawn from the queue. `spool` replaces the
-// scheduler's job (tests).
-TExportResult PrintLayout(TAppState &app, const TPrintJob &job, const TCupsPrinterCaps &printer,
+// The queue a job goes to and its paper.
+struct TPrintTarget {
+    QString queue;       // empty: the default queue
+    QString media;       // print-system paper name; empty: the queue's default
+    QSizeF paperPoints;  // the whole paper as the page is seen
+};
+
+// The target for the current settings of `printer`: its queue and paper.
+TPrintTarget PrintTargetFor(const TPrinterCaps &printer);
+
+// Prints pages of the layout prepared for the printer (PrepareOutputLayout
+// with aoPrinter and the same capabilities) on its queue. Copies and
+// collation are left to the print system: every page is drawn once. On an
+// error or a cancel the job is withdrawn from the queue. `spool` replaces the
+// scheduler's job (tests). Needs no window and may run on a worker thread.
+TExportResult PrintLayout(TAppState &app, const TPrintJob &job, const TPrintTarget &target,
                           TPrintSpool *spool = nullptr);

@@ -274,7 +274,7 @@ TEST_F(PrintCups, PhotosArePrintedAtTheirPhysicalSize)
         TPrintJob job;
         job.title = Title();
         job.lastPage = 0;
-        const TExportResult res = PrintLayout(app, job, printer, &spool);
+        const TExportResult res = PrintLayout(app, job, PrintTargetFor(printer), &spool);
         ASSERT_TRUE(res.ok) << res.error.toStdString();
         const QString pdf = WaitForOutput(spool.JobId(), job.title);
         ASSERT_FALSE(pdf.isEmpty()) << "no output in " << Env().outDir.toStdString();
@@ -327,7 +327,7 @@ TEST_F(PrintCups, RangesAndCopies)
         job.copies = c.copies;
         QList<int> drawn;
         job.pageStarted = [&](int p) { drawn << p; };
-        const TExportResult res = PrintLayout(app, job, printer, &spool);
+        const TExportResult res = PrintLayout(app, job, PrintTargetFor(printer), &spool);
         ASSERT_TRUE(res.ok) << res.error.toStdString();
         EXPECT_EQ(res.pages, c.last - c.first + 1);
         EXPECT_EQ(drawn.size(), c.last - c.first + 1);
@@ -363,7 +363,7 @@ TEST_F(PrintCups, CancelWithdrawsTheJob)
             cancel = true;
         }
     };
-    const TExportResult res = PrintLayout(app, job, printer, &spool);
+    const TExportResult res = PrintLayout(app, job, PrintTargetFor(printer), &spool);
     EXPECT_TRUE(res.cancelled);
     EXPECT_FALSE(res.ok);
     EXPECT_TRUE(res.error.isEmpty()) << res.error.toStdString();
@@ -391,7 +391,7 @@ TEST_F(PrintCups, RefusedJobsReportTheSchedulersMessage)
     ASSERT_TRUE(PrepareOutputLayout(app, aoPrinter, nullptr, &printer).OutputsEnabled);
     TPrintJob job;
     job.title = Title();
-    const TExportResult res = PrintLayout(app, job, printer);
+    const TExportResult res = PrintLayout(app, job, PrintTargetFor(printer));
     EXPECT_FALSE(res.ok);
     EXPECT_TRUE(res.error.contains(QStringLiteral("not accepting jobs"), Qt::CaseInsensitive))
         << res.error.toStdString();

@@ -1,0 +1,282 @@
+// "Print..." and "Printer Setup..." of the layout window, with stand-ins for
+// the platform's dialogs and for the print system's job.
+#include "common/fakeprinter.h"
+#include "common/testutil.h"
+#include "layout/browserlink.h"
+#include "layout/layoutform.h"
+#include "layout/previewbox.h"
+#include "layout/printing.h"
+#include "layout/progress.h"
+#include "platform/printing/cupsprinter.h"
+#include "storage/settingscatalog.h"
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+class TFakePrintDialogs : public TPrintDialogs {
+public:
+    std::function<bool(TPrintChoice &)> print;
+    std::function<bool(TPageSetupChoice &)> setup;
+    TPrintChoice offered;
+    bool Print(QWidget *, TPrintChoice &c) override
+    {
+        offered = c;
+        return print ? print(c) : false;
+    }
+    bool PageSetup(QWidget *, TPageSetupChoice &c) override { return setup ? setup(c) : false; }
+};
+
+// Keeps the document a job receives; can be told to refuse from some moment.
+struct TSpoolLog {
+    std::mutex lock;
+    QByteArray data;
+    int starts = 0, finishes = 0, cancels = 0;
+    std::atomic<bool> refuse{false};
+    int Pages()
+    {
+        std::lock_guard<std::mutex> g(lock);
+        static const QRegularExpression re(QStringLiteral("/Type\\s*/Page[^s]"));
+        return int(QString::fromLatin1(data).count(re));
+    }
+};
+
+class TMemorySpool : public TPrintSpool {
+public:
+    explicit TMemorySpool(TSpoolLog &log) : m_log(log) {}
+    bool Start(const TPrintJobOptions &o, QString *) override
+    {
+        options = o;
+        ++m_log.starts;
+        return true;
+    }
+    bool Write(const char *data, qint64 size, QString *error) override
+    {
+        if (m_log.refuse) {
+            *error = QStringLiteral("the printer is out of paper");
+            return false;
+        }
+        std::lock_guard<std::mutex> g(m_log.lock);
+        m_log.data.append(data, size);
+        return true;
+    }
+    bool Finish(QString *) override
+    {
+        ++m_log.finishes;
+        return true;
+    }
+    void Cancel() override { ++m_log.cancels; }
+    int JobId() const override { return 1; }
+    TPrintJobOptions options;
+
+private:
+    TSpoolLog &m_log;
+};
+
+class PrintWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(tmp.filePath(QStringLiteral("data"))));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath(QStringLiteral("config"))));
+        app = std::make_unique<TAppState>();
+        app->settingsPaths = TSettingsPaths::InFolder(tmp.filePath(QStringLiteral("settings")));
+        link = std::make_unique<TPlainBrowserLink>(*app);
+        const QString pics = tmp.filePath(QStringLiteral("pics"));
+        QDir().mkpath(pics);
+        for (int i = 0; i < 5; ++i)
+            app->pictures.Add(testutil::writeSolidPicture(pics, QStringLiteral("p%1.jpg").arg(i),
+                                                          90, 60, QColor(50 * i, 80, 160), "jpg"));
+        app->currentdir = pics;
+        // A small printer keeps the pages quick to draw.
+        printer.resolution = QSize(100, 100);
+        printer.physicalSize = QSize(850, 1100);
+        printer.physicalOffset = QPoint(20, 20);
+        printer.printableSize = QSize(810, 1060);
+        WriteSetting(app->settingsPaths, Setting::ActiveOutput, 0);
+        form = std::make_unique<TLayoutForm>(*app, *link, &printer);
+        form->showMessage = [this](const QString &, const QString &text, bool) {
+            messages << text;
+        };
+        auto d = std::make_unique<TFakePrintDialogs>();
+        dialogs = d.get();
+        printing().SetDialogs(std::move(d));
+        printing().makeSpool = [this] { return std::make_unique<TMemorySpool>(log); };
+        printing().openPrinter = [this](const QString &queue) -> std::unique_ptr<TPrinterCaps> {
+            auto p = std::make_unique<TFakePrinter>(printer);
+            p->name = queue;
+            p->resolution = QSize(50, 50);
+            p->physicalSize = QSize(425, 550);
+            p->physicalOffset = QPoint(10, 10);
+            p->printableSize = QSize(405, 530);
+            return p;
+        };
+        form->resize(900, 700);
+        form->show();
+        QCoreApplication::processEvents();
+        // One picture per page.
+        QTest::mouseClick(form->rbFullSize, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(app->state.LastPage, 4);
+    }
+
+    void TearDown() override
+    {
+        if (form) {
+            form->Decoder().WaitForIdle();
+            QCoreApplication::processEvents();
+        }
+        form.reset();
+    }
+
+    TLayoutPrinting &printing() { return form->Printing(); }
+
+    QTemporaryDir tmp;
+    std::unique_ptr<TAppState> app;
+    std::unique_ptr<TPlainBrowserLink> link;
+    TFakePrinter printer;
+    std::unique_ptr<TLayoutForm> form;
+    TFakePrintDialogs *dialogs = nullptr;
+    TSpoolLog log;
+    QStringList messages;
+};
+
+}  // namespace
+
+// The dialog's choice of pages reaches the job: all pages, the page shown in
+// the preview, or a range; cancelling the dialog prints nothing.
+TEST_F(PrintWindow, RangeChoices)
+{
+    struct Case {
+        const char *name;
+        bool accept;
+        TPrintChoice::TRange range;
+        int from, to;  // 1-based, for a range
+        int firstPrinted, lastPrinted;  // 0-based; -1: no job
+    };
+    const Case cases[] = {
+        {"cancelled", false, TPrintChoice::prAll, 0, 0, -1, -1},
+        {"all", true, TPrintChoice::prAll, 0, 0, 0, 4},
+        {"current page", true, TPrintChoice::prSelection, 0, 0, 2, 2},
+        {"pages 2-3", true, TPrintChoice::prPages, 2, 3, 1, 2},
+    };
+    form->page = 2;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        log.data.clear();
+        log.starts = log.finishes = 0;
+        printing().lastFirst = printing().lastLast = -1;
+        dialogs->print = [&](TPrintChoice &ch) {
+            ch.range = c.range;
+            ch.fromPage = c.from;
+            ch.toPage = c.to;
+            return c.accept;
+        };
+        form->bbPrintClick();
+        EXPECT_EQ(dialogs->offered.minPage, 1);
+        EXPECT_EQ(dialogs->offered.maxPage, 5);
+        EXPECT_EQ(printing().lastFirst, c.firstPrinted);
+        EXPECT_EQ(printing().lastLast, c.lastPrinted);
+        EXPECT_EQ(log.starts, c.accept ? 1 : 0);
+        EXPECT_EQ(log.finishes, c.accept ? 1 : 0);
+        EXPECT_EQ(log.Pages(), c.accept ? c.lastPrinted - c.firstPrinted + 1 : 0);
+        EXPECT_FALSE(printing().ProgressForm()->isVisible());
+        EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+    }
+}
+
+// Abort pressed while page 2 of 5 is shown: page 2 is finished, nothing
+// after it is drawn, the job is withdrawn and no message appears.
+TEST_F(PrintWindow, AbortStopsBeforeTheNextPage)
+{
+    dialogs->print = [](TPrintChoice &) { return true; };
+    QList<int> shown;
+    QStringList labels;
+    printing().pageShown = [&](int p) {
+        shown << p;
+        labels << printing().ProgressForm()->LA_Progress->text();
+        if (p == 1)
+            QTest::mouseClick(printing().ProgressForm()->btnAbort, Qt::LeftButton);
+    };
+    form->bbPrintClick();
+    EXPECT_EQ(shown, QList<int>({0, 1}));
+    EXPECT_EQ(labels.value(1), QStringLiteral("Printing page 2"));
+    EXPECT_EQ(log.cancels, 1);
+    EXPECT_EQ(log.finishes, 0);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(printing().ProgressForm()->isVisible());
+}
+
+// A page that cannot be sent aborts the job and names the page, its two
+// sentences on two lines.
+TEST_F(PrintWindow, ErrorNamesThePage)
+{
+    dialogs->print = [](TPrintChoice &) { return true; };
+    printing().pageShown = [&](int p) {
+        if (p == 2)
+            log.refuse = true;
+    };
+    form->bbPrintClick();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("An error occured on page 3.\nPrinting aborted."))
+        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("out of paper"));
+    EXPECT_EQ(log.cancels, 1);
+    EXPECT_EQ(log.finishes, 0);
+}
+
+// Another printer chosen in the print dialog is remembered, shown and
+// measured before the first page is drawn.
+TEST_F(PrintWindow, PrinterChosenInTheDialog)
+{
+    dialogs->print = [](TPrintChoice &ch) {
+        ch.printer = QStringLiteral("Other Printer");
+        return true;
+    };
+    int dpiAtFirstPage = 0;
+    printing().pageShown = [&](int p) {
+        if (p == 0)
+            dpiAtFirstPage = app->metrics.dpiX;
+    };
+    form->bbPrintClick();
+    EXPECT_EQ(ReadSetting(app->settingsPaths, Setting::Printer), QStringLiteral("Other Printer"));
+    EXPECT_EQ(form->laPrinter->text(), QStringLiteral("Other Printer"));
+    EXPECT_EQ(form->Printer()->PrinterName(), QStringLiteral("Other Printer"));
+    EXPECT_EQ(dpiAtFirstPage, 50);
+    EXPECT_EQ(log.finishes, 1);
+}
+
+// Printer set-up: OK takes the orientation and paper into the layout without
+// marking the preset modified; Cancel changes nothing.
+TEST_F(PrintWindow, PrinterSetup)
+{
+    const QString modified = form->MODIFIEDDISPLAY;
+    dialogs->setup = [](TPageSetupChoice &) { return false; };
+    form->bbPrinterSetupClick();
+    EXPECT_FALSE(app->settings.Landscape);
+
+    dialogs->setup = [](TPageSetupChoice &c) {
+        c.landscape = true;
+        c.paperNumber = 9;  // A4
+        return true;
+    };
+    form->bbPrinterSetupClick();
+    EXPECT_TRUE(app->settings.Landscape);
+    EXPECT_TRUE(form->rbPageLandscape->isChecked());
+    EXPECT_TRUE(printer.Landscape());
+    EXPECT_EQ(printer.CurrentPaperNumber(), 9);
+    EXPECT_EQ(ReadSetting(app->settingsPaths, Setting::Printer), printer.name);
+    EXPECT_EQ(form->MODIFIEDDISPLAY, modified);
+}
