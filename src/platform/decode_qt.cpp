@@ -1,9 +1,11 @@
 #include "platform/decode_qt.h"
+#include "platform/decode_magick.h"
 #include <QFile>
 #include <QImageReader>
 #include <climits>
 #include <cstring>
 #include <mutex>
+#include <tiffio.h>
 
 namespace decode {
 namespace {
@@ -169,8 +171,31 @@ TSimpleHeader ReadSimpleHeader(const TPictureFile &file, const TDetected &d)
     return fromSize(s.width(), s.height(), 8, 3);
 }
 
+namespace {
+
+// Qt's TIFF reader and the other library share libtiff and its process-wide
+// message handlers. The other library installs handlers that report into
+// the read it has running on the same thread, and leaves them behind: a
+// later message from Qt's reader would then land in a read long gone. TIFF
+// reads therefore take turns, and the handlers are cleared around them
+// (libtiff's results tell success or failure without them).
+std::mutex tiffMutex;
+
+void ClearTiffHandlers()
+{
+    TIFFSetErrorHandler(nullptr);
+    TIFFSetWarningHandler(nullptr);
+}
+
+}  // namespace
+
 QImage DecodeWithQt(const TPictureFile &file, const QByteArray &format, TColor paper)
 {
+    std::unique_lock<std::mutex> tiffTurn(tiffMutex, std::defer_lock);
+    if (format == "tiff") {
+        tiffTurn.lock();
+        ClearTiffHandlers();
+    }
     raiseQtAllocationLimitOnce();
     QFile dev;
     if (format.isEmpty() || !file.rewind()
@@ -186,8 +211,17 @@ QImage DecodeWithQt(const TPictureFile &file, const QByteArray &format, TColor p
     if (pixels * (bytesPerPixel(r.imageFormat()) + 3) > kMaxWorkingBytes)
         return QImage();
     QImage img;
-    if (!r.read(&img) || img.isNull())
+    if (!r.read(&img) || img.isNull()) {
+        // Qt's TIFF reader goes through libtiff's RGBA interface, which
+        // refuses CMYK with 16 bits a sample and some compressions; the
+        // other library reads them and converts the colours.
+        if (format == "tiff") {
+            QImage other = DecodeWithMagick(file, "TIFF", 0, 0, paper);
+            ClearTiffHandlers();
+            return other;
+        }
         return QImage();
+    }
     return ToOpaqueRgb888(img, paper);
 }
 
