@@ -1920,7 +1920,7 @@ void TLayoutForm::RunExport(TOutputKind kind)
 
 void TLayoutForm::dxBarButton1Click()
 {
-    QDesktopServices::openUrl(QUrl(QStringLiteral("help:sheetcrafter/layout-window")));
+    emit helpRequested(QStringLiteral("Layout Window"));
 }
 
 void TLayoutForm::dxbCloseClick()

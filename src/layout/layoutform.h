@@ -268,6 +268,8 @@ public slots:
 signals:
     // The current page was drawn completely (every picture arrived).
     void pageComplete();
+    // The help button: the application shows this topic of the help.
+    void helpRequested(const QString &topic);
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -107,8 +107,7 @@ TDecodedPicture TPreviewDecoder::Get(const TCellRequest &req)
 
     std::shared_ptr<Shared> shared = m_shared;
     auto decode = decodeFunction;
-    QPointer<TPreviewDecoder> self(this);
-    m_pool.start([this, self, shared, decode, key, req]() {
+    m_pool.start([this, shared, decode, key, req]() {
         bool wanted;
         {
             QMutexLocker l(&shared->lock);
