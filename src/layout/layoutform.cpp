@@ -2,6 +2,7 @@
 #include "layout/printing.h"
 #include "engine/cellrender.h"
 #include "engine/pagerender.h"
+#include "app/help.h"
 #include "layout/browserlink.h"
 #include "layout/dimension.h"
 #include "layout/dpaddpreset.h"
@@ -1921,6 +1922,7 @@ void TLayoutForm::RunExport(TOutputKind kind)
 void TLayoutForm::dxBarButton1Click()
 {
     emit helpRequested(QStringLiteral("Layout Window"));
+    OpenHelp(this);
 }
 
 void TLayoutForm::dxbCloseClick()
