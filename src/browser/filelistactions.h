@@ -1,0 +1,101 @@
+#pragma once
+// The file list's file actions and navigation, attached to the main window:
+// Back, Next and Up with the history drop-down, the folder that was left
+// selected on the way back, keys, the context menus (file actions and the
+// project-file popup), cut, copy, paste, delete to the trash, rename in
+// place, new and deleted folders, and the folder watcher that keeps the list
+// current when other programs change the folder.
+#include "browser/history.h"
+#include "platform/fileops.h"
+#include "platform/folderwatch.h"
+#include <QObject>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+class TMainForm;
+
+class TFileListActions : public QObject {
+    Q_OBJECT
+public:
+    explicit TFileListActions(TMainForm &form);
+
+    // The folder being left by Back, Next, Up or Backspace; its item is
+    // selected once the folder it leads to is shown, then it is cleared.
+    QString LastLowerLevelFolder;
+    TBrowseHistory history;
+
+    QAction *acBack = nullptr;
+    QAction *acNext = nullptr;
+    QToolButton *dxbHistory = nullptr;
+    QMenu *dxpmHistory = nullptr;
+    QMenu *pmFileList = nullptr;  // the list's menu of file actions
+    QMenu *pmKVLFile = nullptr;   // the project-file popup
+    QAction *acOpen = nullptr, *acRename = nullptr, *acDelete = nullptr, *acProperties = nullptr;
+    QAction *acKvlOpen = nullptr, *acKvlFileMenu = nullptr;
+    QAction *miPaste = nullptr, *miNewFolder = nullptr;
+
+    // Dialog seams, replaced by tests.
+    std::function<void(const QString &message)> showError;
+    std::function<TConflictChoice(const QString &source, const QString &existing)> askConflict;
+    std::function<bool(const QString &question)> confirm;
+    std::function<bool(const QString &path)> openWithDefaultProgram;
+
+    void Back();
+    void Next();
+    void Up();
+    void GoToHistory(int index);
+
+    void Cut();
+    void Copy();
+    // Runs on a worker thread; pasteFinished tells the end.
+    void Paste();
+    bool IsPasting() const { return m_pasting; }
+    void DeleteSelected();
+    void DeleteFolder();
+    void AddNewFolder();
+    // Starts renaming the focused item in place; CommitRename ends it.
+    void StartRename();
+    bool CommitRename(const QString &newName);
+    QLineEdit *RenameEditor() const { return m_editor; }
+    void ShowProperties();
+    // The context menu at `globalPos`, as a right click there opens it.
+    QMenu *ContextMenuFor(bool fromFilterButton = false);
+    // Double click (`enter` false) or Enter on `row`.
+    void Activate(int row, bool enter);
+
+    // Re-reads the folder shown because it changed outside (counted).
+    int OutsideRereads() const { return m_rereads; }
+
+signals:
+    void pasteFinished(bool ok);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void onFolderEntered(const QString &folder);
+    void rereadKeeping(const QStringList &select, const QString &focus);
+    QStringList selectedPaths() const;
+    QString focusedPath() const;
+    void updatePasteEnabled();
+    void fillHistoryMenu();
+    void navigate(const QString &folder, bool fromHistory);
+    bool folderUsable() const;
+    void finishRename(bool commit);
+
+    TMainForm &m_form;
+    TFolderWatcher m_watcher;
+    bool m_fromHistory = false;
+    bool m_pasting = false;
+    int m_rereads = 0;
+    QStringList m_pendingSelect;
+    QString m_pendingFocus;
+    QPointer<QLineEdit> m_editor;
+    QString m_renaming;
+};

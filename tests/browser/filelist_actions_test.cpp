@@ -1,0 +1,316 @@
+// The file list's navigation and file actions in the main window, against
+// real temporary folders: Back, Next, Up and Backspace with the folder left
+// selected, keys and double clicks by item kind, context menus, rename in
+// place, cut and paste through the clipboard, and outside changes.
+#include "browser/filelistactions.h"
+#include "browser/filelistmodel.h"
+#include "browser/mainform.h"
+#include "common/testutil.h"
+#include "engine/appstate.h"
+#include <QAction>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+bool WaitUntil(const std::function<bool()> &done, int timeoutMs = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+class FileListActionsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        photos = tmp.path() + QStringLiteral("/Photos");
+        y2020 = photos + QStringLiteral("/2020");
+        y2021 = photos + QStringLiteral("/2021");
+        QDir().mkpath(y2020);
+        QDir().mkpath(y2021);
+        for (const char *n : {"a.jpg", "b.jpg"})
+            testutil::writeSolidPicture(y2020, QString::fromLatin1(n), 40, 30, Qt::red, "jpg");
+        testutil::writeSolidPicture(photos, QStringLiteral("top.jpg"), 40, 30, Qt::red, "jpg");
+        QFile kvl(photos + QStringLiteral("/album.kvl"));
+        ASSERT_TRUE(kvl.open(QIODevice::WriteOnly));
+        kvl.write("project");
+        kvl.close();
+        QFile txt(photos + QStringLiteral("/notes.txt"));
+        ASSERT_TRUE(txt.open(QIODevice::WriteOnly));
+        txt.close();
+        QDir().mkpath(tmp.path() + QStringLiteral("/settings"));
+        app.settingsPaths = TSettingsPaths::InFolder(tmp.path() + QStringLiteral("/settings"));
+
+        form = std::make_unique<TMainForm>(app);
+        form->hooks.openProject = [this](const QString &p) { projectOpened = p; };
+        form->hooks.openViewer = [this](int index, bool) { viewerIndex = index; };
+        form->miSupportedOnly->setChecked(false);
+        actions = form->findChild<TFileListActions *>();
+        if (!actions)
+            actions = new TFileListActions(*form);
+        actions->showError = [this](const QString &m) { errors << m; };
+        actions->openWithDefaultProgram = [this](const QString &p) {
+            opened << p;
+            return openSucceeds;
+        };
+        actions->confirm = [](const QString &) { return true; };
+    }
+
+    void Browse(const QString &folder)
+    {
+        form->BrowseTo(folder);
+        WaitFor(folder);
+    }
+    void WaitFor(const QString &folder)
+    {
+        ASSERT_TRUE(WaitUntil([&] { return !form->IsBrowsing() && form->Model()->Folder() == folder; }))
+            << "shows " << qPrintable(form->Model()->Folder()) << ", expected " << qPrintable(folder);
+    }
+    QString Focused() const
+    {
+        const int r = form->List()->FocusedRow();
+        return r < 0 ? QString() : form->Model()->Item(r).name;
+    }
+    QStringList Selected() const
+    {
+        QStringList out;
+        for (int r : form->List()->SelectedRows())
+            out << form->Model()->Item(r).name;
+        return out;
+    }
+    void Select(const QStringList &names)
+    {
+        QList<int> rows;
+        for (const QString &n : names)
+            rows << form->Model()->IndexOfName(n);
+        form->List()->SelectRows(rows);
+        form->List()->FocusRow(rows.first(), true);
+    }
+    void Key(Qt::Key key)
+    {
+        QTest::keyClick(form->List()->CurrentView(), key);
+    }
+
+    QTemporaryDir tmp;
+    QString photos, y2020, y2021;
+    TAppState app;
+    std::unique_ptr<TMainForm> form;
+    TFileListActions *actions = nullptr;
+    QStringList errors, opened;
+    QString projectOpened;
+    int viewerIndex = -1;
+    bool openSucceeds = true;
+};
+
+}  // namespace
+
+TEST_F(FileListActionsTest, HistoryBackNextUpAndTheFolderLeftSelected)
+{
+    form->show();
+    Browse(y2020);
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        QString shows;
+        QString selected;  // the folder one came from, where it is an item
+    } steps[] = {
+        {"Up", [&] { form->acUp->trigger(); }, photos, "2020"},
+        {"Back", [&] { actions->acBack->trigger(); }, y2020, ""},
+        {"Next", [&] { actions->acNext->trigger(); }, photos, "2020"},
+        {"double click 2021", [&] { actions->Activate(form->Model()->IndexOfName("2021"), false); }, y2021, ""},
+        {"Backspace", [&] { Key(Qt::Key_Backspace); }, photos, "2021"},
+    };
+    for (const Step &s : steps) {
+        s.act();
+        WaitFor(s.shows);
+        EXPECT_EQ(Focused(), s.selected) << s.what;
+        EXPECT_TRUE(actions->LastLowerLevelFolder.isEmpty()) << s.what;
+    }
+    EXPECT_EQ(actions->history.Entries(), QStringList({y2020, photos, y2021, photos}));
+    // Without folders shown there is nothing to select.
+    form->miShowFolders->setChecked(false);
+    Browse(y2020);
+    form->acUp->trigger();
+    WaitFor(photos);
+    EXPECT_EQ(Focused(), QString());
+    // The drop-down lists the folders, newest first, then "Clear".
+    actions->dxpmHistory->popup(QPoint(0, 0));
+    QStringList entries;
+    for (QAction *a : actions->dxpmHistory->actions())
+        if (!a->isSeparator())
+            entries << a->text();
+    actions->dxpmHistory->hide();
+    EXPECT_EQ(entries.first(), photos);
+    EXPECT_EQ(entries.last(), QStringLiteral("Clear"));
+}
+
+TEST_F(FileListActionsTest, DoubleClickAndEnterByItemKind)
+{
+    form->show();
+    Browse(photos);
+    struct Case {
+        const char *name;
+        bool enter;
+        bool dblViewer;
+        bool openOk;
+        const char *expect;  // "viewer", "project", "opened", "folder", "error"
+    } cases[] = {
+        {"album.kvl", false, false, true, "project"},
+        {"top.jpg", false, true, true, "viewer"},
+        {"top.jpg", false, false, true, "opened"},
+        {"top.jpg", false, false, false, "viewer"},  // no program for it: the viewer
+        {"notes.txt", false, true, true, "opened"},
+        {"notes.txt", false, true, false, "error"},
+        {"top.jpg", true, false, true, "viewer"},
+        {"2020", true, false, true, "folder"},
+    };
+    for (const Case &c : cases) {
+        Browse(photos);
+        viewerIndex = -1;
+        projectOpened.clear();
+        opened.clear();
+        errors.clear();
+        app.prefs.DoubleClickViewer = c.dblViewer;
+        openSucceeds = c.openOk;
+        Select({QString::fromLatin1(c.name)});
+        if (c.enter)
+            Key(Qt::Key_Return);
+        else
+            actions->Activate(form->Model()->IndexOfName(QString::fromLatin1(c.name)), false);
+        const std::string what = std::string(c.name) + (c.enter ? " enter" : " double click");
+        const QString expect = QString::fromLatin1(c.expect);
+        EXPECT_EQ(viewerIndex >= 0, expect == "viewer") << what;
+        EXPECT_EQ(!projectOpened.isEmpty(), expect == "project") << what;
+        EXPECT_EQ(!errors.isEmpty(), expect == "error") << what;
+        if (expect == "opened") {
+            EXPECT_EQ(opened, QStringList({photos + QLatin1Char('/') + QString::fromLatin1(c.name)})) << what;
+        }
+        if (expect == "folder") {
+            WaitFor(y2020);
+        }
+    }
+}
+
+TEST_F(FileListActionsTest, ContextMenusByWhatIsSelected)
+{
+    form->show();
+    Browse(photos);
+    form->List()->SelectRows({});
+    QMenu *menu = actions->ContextMenuFor(false);
+    EXPECT_EQ(menu, form->pmFilter);
+    EXPECT_TRUE(actions->miPaste->isVisible());
+    EXPECT_TRUE(actions->miNewFolder->isVisible());
+    form->miShowFolders->setChecked(false);
+    actions->ContextMenuFor(false);
+    EXPECT_FALSE(actions->miNewFolder->isVisible());
+    actions->ContextMenuFor(true);  // from the filter button
+    EXPECT_FALSE(actions->miPaste->isVisible());
+    form->miShowFolders->setChecked(true);
+    Browse(photos);
+
+    Select({"album.kvl"});
+    EXPECT_EQ(actions->ContextMenuFor(false), actions->pmKVLFile);
+    Select({"top.jpg", "album.kvl"});
+    EXPECT_EQ(actions->ContextMenuFor(false), actions->pmFileList);
+    QStringList kvlTexts;
+    for (QAction *a : actions->pmKVLFile->actions())
+        kvlTexts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(kvlTexts, QStringList({"Open", "-", "File Menu...", "-", "Rename", "Delete", "-", "Cut", "Copy"}));
+}
+
+TEST_F(FileListActionsTest, RenameInPlaceKeepsTheItemSelected)
+{
+    form->show();
+    Browse(y2020);
+    Select({"a.jpg"});
+    Key(Qt::Key_F2);
+    ASSERT_NE(actions->RenameEditor(), nullptr);
+    EXPECT_EQ(actions->RenameEditor()->selectedText(), QStringLiteral("a"));  // the name without extension
+    // Refused names leave the file as it was and say why.
+    for (const char *bad : {"b.jpg", "x/y.jpg", "..", ""}) {
+        errors.clear();
+        EXPECT_FALSE(actions->CommitRename(QString::fromLatin1(bad))) << bad;
+        EXPECT_EQ(errors.size(), 1) << bad;
+    }
+    EXPECT_TRUE(QFileInfo::exists(y2020 + QStringLiteral("/a.jpg")));
+    actions->RenameEditor()->setText(QStringLiteral("beach.jpg"));
+    QTest::keyClick(actions->RenameEditor(), Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return form->Model()->IndexOfName("beach.jpg") >= 0 && Focused() == "beach.jpg"; }));
+    EXPECT_EQ(Selected(), QStringList({"beach.jpg"}));
+    EXPECT_FALSE(QFileInfo::exists(y2020 + QStringLiteral("/a.jpg")));
+    EXPECT_EQ(actions->RenameEditor(), nullptr);
+}
+
+TEST_F(FileListActionsTest, CutAndPasteMoveCopyAndPasteCopy)
+{
+    form->show();
+    for (const bool cut : {true, false}) {
+        const QString name = cut ? QStringLiteral("a.jpg") : QStringLiteral("b.jpg");
+        Browse(y2020);
+        Select({name});
+        (cut ? form->acCut : form->acCopy)->trigger();
+        Browse(y2021);
+        EXPECT_TRUE(form->acPaste->isEnabled());
+        QSignalSpy done(actions, &TFileListActions::pasteFinished);
+        form->acPaste->trigger();
+        ASSERT_TRUE(done.wait(10000));
+        EXPECT_TRUE(done.first().first().toBool());
+        ASSERT_TRUE(WaitUntil([&] { return Selected() == QStringList({name}); }));
+        EXPECT_TRUE(QFileInfo::exists(y2021 + QLatin1Char('/') + name));
+        EXPECT_EQ(QFileInfo::exists(y2020 + QLatin1Char('/') + name), !cut);
+    }
+    // Pasting the copy again asks, and "keep both" gives a second name.
+    QStringList asked;
+    actions->askConflict = [&](const QString &, const QString &existing) {
+        asked << QFileInfo(existing).fileName();
+        return TConflictChoice::KeepBoth;
+    };
+    Browse(y2021);
+    QSignalSpy done(actions, &TFileListActions::pasteFinished);
+    form->acPaste->trigger();
+    ASSERT_TRUE(done.wait(10000));
+    EXPECT_EQ(asked, QStringList({"b.jpg"}));
+    EXPECT_TRUE(QFileInfo::exists(y2021 + QStringLiteral("/b (2).jpg")));
+}
+
+TEST_F(FileListActionsTest, OutsideChangesAppearAndBurstsAreGathered)
+{
+    form->show();
+    Browse(y2021);
+    std::thread([&] { testutil::writeSolidPicture(y2021, QStringLiteral("new.jpg"), 20, 20, Qt::green, "jpg"); }).join();
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(WaitUntil([&] { return form->Model()->IndexOfName("new.jpg") >= 0; }, 3000));
+    EXPECT_LT(t.elapsed(), 1000);
+
+    const int before = actions->OutsideRereads();
+    std::thread copier([&] {
+        for (int i = 0; i < 1000; ++i) {
+            QFile f(y2021 + QStringLiteral("/copy%1.jpg").arg(i, 4, 10, QLatin1Char('0')));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(QByteArray(2048, 'x'));
+        }
+    });
+    ASSERT_TRUE(WaitUntil([&] { return QDir(y2021).entryList(QDir::Files).size() >= 1001; }, 30000));
+    copier.join();
+    ASSERT_TRUE(WaitUntil([&] { return form->Model()->Count() >= 1001; }, 5000));
+    QTest::qWait(1000);
+    const int rereads = actions->OutsideRereads() - before;
+    std::printf("1,000 files copied in: %d re-enumerations of the list\n", rereads);
+    EXPECT_GE(rereads, 1);
+    EXPECT_LE(rereads, 15);
+}
