@@ -1,4 +1,6 @@
 #include "browser/mainform.h"
+#include "browser/fileactions.h"
+#include "browser/filelistactions.h"
 #include "app/about.h"
 #include "app/help.h"
 #include "app/placement.h"
@@ -122,6 +124,7 @@ TMainForm::TMainForm(TAppState &app, QWidget *parent) : QMainWindow(parent), m_a
 
     m_app.MultiFolderMode = false;
     LoadPreferences(m_app.settingsPaths, m_app.prefs);
+    m_thumbs->Configure(m_app.prefs.CacheFileLocation, m_app.prefs.CacheSingleFile, m_app.prefs.ThumbsQuality);
 
     createActions();
     createWidgets();
@@ -135,6 +138,7 @@ TMainForm::TMainForm(TAppState &app, QWidget *parent) : QMainWindow(parent), m_a
     setWindowTitle(tr("Sheetcrafter %1").arg(ProgramVersion()));
     SetThumbnailSize(m_app.prefs.ThumbWidth, m_app.prefs.ThumbHeight, m_app.prefs.ThumbsHideCaptions);
     UpdateDirectoryCaption();
+    new TFileListActions(*this);
     updateActions();
 }
 
@@ -296,7 +300,7 @@ void TMainForm::createActions()
         }
     });
     connect(acRebuildThumbnails, &QAction::triggered, this, [this] {
-        m_thumbs->reset();
+        m_thumbs->rebuildAll();
         m_model->ClearThumbnails();
         ShellList->CurrentView()->viewport()->update();
     });
@@ -934,7 +938,11 @@ void TMainForm::updateStatus()
     const int files = int(std::count_if(m_model->Count() ? &m_model->Item(0) : nullptr,
                                         m_model->Count() ? &m_model->Item(0) + m_model->Count() : nullptr,
                                         [](const TFileItem &i) { return !i.isDir; }));
-    StatusStr = tr("%1 files, %2 marked").arg(files).arg(m_model->MarkedCount());
+    qint64 bytes = 0;
+    for (int r = 0; r < m_model->Count(); ++r)
+        if (!m_model->Item(r).isDir)
+            bytes += m_model->Item(r).size;
+    StatusStr = FileCountStatus(files, bytes);
     if (m_app.MultiFolderMode && !m_app.checkmarkfilelist.isEmpty())
         StatusStr += tr(" (multiple folders)");
     if (!ProgressBar1->isVisible())
