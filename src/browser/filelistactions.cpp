@@ -198,6 +198,64 @@ TFileListActions::TFileListActions(TMainForm &form) : QObject(&form), m_form(for
     connect(form.List(), &TShellList::activated, this, [this](int row) { Activate(row, false); });
     acBack->setEnabled(false);
     acNext->setEnabled(false);
+
+    if (QMenu *arrange = form.miArrangeBy) {
+        arrange->clear();
+        const char *const names[] = {QT_TR_NOOP("Name"), QT_TR_NOOP("Size"), QT_TR_NOOP("Type"),
+                                     QT_TR_NOOP("Modify Date")};
+        for (int c = 0; c < 4; ++c) {
+            QAction *a = arrange->addAction(tr(names[c]));
+            a->setObjectName(QStringLiteral("miArrange%1").arg(c));
+            a->setCheckable(true);
+            connect(a, &QAction::triggered, this, [this, c] { ArrangeBy(c); });
+            arrangeActions << a;
+        }
+        arrange->addSeparator();
+        acAscending = arrange->addAction(tr("Ascending"));
+        acAscending->setObjectName(QStringLiteral("miAscending"));
+        acDescending = arrange->addAction(tr("Descending"));
+        acDescending->setObjectName(QStringLiteral("miDescending"));
+        for (QAction *a : {acAscending, acDescending})
+            a->setCheckable(true);
+        connect(acAscending, &QAction::triggered, this, [this] { SetSortDirection(false); });
+        connect(acDescending, &QAction::triggered, this, [this] { SetSortDirection(true); });
+        connect(arrange, &QMenu::aboutToShow, this, &TFileListActions::SyncArrangeChecks);
+        connect(form.Model(), &QAbstractItemModel::layoutChanged, this, &TFileListActions::SyncArrangeChecks);
+        SyncArrangeChecks();
+    }
+}
+
+void TFileListActions::ArrangeBy(int column)
+{
+    TFileListModel *model = m_form.Model();
+    if (column < 0 || column >= model->columnCount())
+        return;
+    TFileListModel::SortDirection dir = model->SortDir();
+    if (dir == TFileListModel::sdNone)
+        dir = TFileListModel::sdAscending;
+    model->SetSortOrder(column, dir);
+    SyncArrangeChecks();
+}
+
+void TFileListActions::SetSortDirection(bool descending)
+{
+    TFileListModel *model = m_form.Model();
+    const auto dir = descending ? TFileListModel::sdDescending : TFileListModel::sdAscending;
+    if (model->SortDir() != dir)
+        model->SetSortOrder(model->SortColumn(), dir);
+    SyncArrangeChecks();
+}
+
+void TFileListActions::SyncArrangeChecks()
+{
+    const TFileListModel *model = m_form.Model();
+    const bool sorted = model->SortDir() != TFileListModel::sdNone;
+    for (int c = 0; c < arrangeActions.size(); ++c)
+        arrangeActions[c]->setChecked(sorted && model->SortColumn() == c);
+    if (acAscending) {
+        acAscending->setChecked(sorted && model->SortDir() == TFileListModel::sdAscending);
+        acDescending->setChecked(sorted && model->SortDir() == TFileListModel::sdDescending);
+    }
 }
 
 bool TFileListActions::folderUsable() const

@@ -69,6 +69,14 @@ public:
     // Double click (`enter` false) or Enter on `row`.
     void Activate(int row, bool enter);
 
+    // "Arrange by": the sort column becomes `column`, keeping the direction
+    // (ascending when there was none); the check marks follow the list.
+    void ArrangeBy(int column);
+    void SetSortDirection(bool descending);
+    void SyncArrangeChecks();
+    QList<QAction *> arrangeActions;  // Name, Size, Type, Modify Date
+    QAction *acAscending = nullptr, *acDescending = nullptr;
+
     // Re-reads the folder shown because it changed outside (counted).
     int OutsideRereads() const { return m_rereads; }
 

@@ -314,3 +314,38 @@ TEST_F(FileListActionsTest, OutsideChangesAppearAndBurstsAreGathered)
     EXPECT_GE(rereads, 1);
     EXPECT_LE(rereads, 15);
 }
+
+TEST_F(FileListActionsTest, ArrangeByKeepsTheDirectionAndTheChecksFollow)
+{
+    Browse(photos);
+    struct Step {
+        std::function<void()> act;
+        int column;
+        bool descending;
+        QStringList files;  // the files in list order, folders stay first
+    } steps[] = {
+        {[&] { actions->ArrangeBy(0); }, 0, false, {"album.kvl", "notes.txt", "top.jpg"}},
+        {[&] { actions->acDescending->trigger(); }, 0, true, {"top.jpg", "notes.txt", "album.kvl"}},
+        {[&] { actions->arrangeActions[2]->trigger(); }, 2, true, {}},  // Type, still descending
+        {[&] { actions->arrangeActions[2]->trigger(); }, 2, true, {}},  // twice keeps it
+        {[&] { actions->acAscending->trigger(); }, 2, false, {}},
+        {[&] { actions->acAscending->trigger(); }, 2, false, {}},  // already ascending
+    };
+    for (const Step &s : steps) {
+        s.act();
+        EXPECT_EQ(form->Model()->SortColumn(), s.column);
+        EXPECT_EQ(form->Model()->SortDir(), s.descending ? TFileListModel::sdDescending : TFileListModel::sdAscending);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(actions->arrangeActions[c]->isChecked(), c == s.column) << c;
+        EXPECT_EQ(actions->acDescending->isChecked(), s.descending);
+        EXPECT_EQ(actions->acAscending->isChecked(), !s.descending);
+        EXPECT_TRUE(form->Model()->Item(0).isDir);
+        if (!s.files.isEmpty()) {
+            QStringList files;
+            for (int r = 0; r < form->Model()->Count(); ++r)
+                if (!form->Model()->Item(r).isDir)
+                    files << form->Model()->Item(r).name;
+            EXPECT_EQ(files, s.files);
+        }
+    }
+}
