@@ -4,6 +4,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <climits>
+#include <vector>
 #include <cmath>
 #include <cerrno>
 #include <cstdlib>
@@ -113,6 +114,39 @@ QSize FittedDecodeHints(int width, int height, int boxW, int boxH)
     const double s = std::max(std::min(boxW / w, boxH / h), std::min(boxH / w, boxW / h));
     auto side = [](double v) { return std::max(1, int(std::ceil(v - 1e-9))); };
     return QSize(std::min(width, side(w * s)), std::min(height, side(h * s)));
+}
+
+QImage ReduceRgb888(const QImage &src, int factor)
+{
+    if (factor <= 1 || src.isNull() || src.format() != QImage::Format_RGB888)
+        return src;
+    const int w = src.width(), h = src.height();
+    const int ow = ReducedSide(w, factor), oh = ReducedSide(h, factor);
+    QImage out = NewRgb888(ow, oh);
+    if (out.isNull())
+        return out;
+    std::vector<quint32> sums(size_t(ow) * 3);
+    for (int oy = 0; oy < oh; ++oy) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        const int y0 = oy * factor, y1 = std::min(h, y0 + factor);
+        for (int y = y0; y < y1; ++y) {
+            const uchar *row = src.constScanLine(y);
+            for (int x = 0; x < w; ++x) {
+                quint32 *s = &sums[size_t(x / factor) * 3];
+                s[0] += row[3 * x];
+                s[1] += row[3 * x + 1];
+                s[2] += row[3 * x + 2];
+            }
+        }
+        uchar *dst = out.scanLine(oy);
+        const int rows = y1 - y0;
+        for (int ox = 0; ox < ow; ++ox) {
+            const quint32 n = quint32(rows * (std::min(w, (ox + 1) * factor) - ox * factor));
+            for (int c = 0; c < 3; ++c)
+                dst[3 * ox + c] = uchar((sums[size_t(ox) * 3 + c] + n / 2) / n);
+        }
+    }
+    return out;
 }
 
 QImage NewRgb888(int width, int height)

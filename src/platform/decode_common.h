@@ -87,6 +87,11 @@ QImage ToOpaqueRgb888(const QImage &src, TColor paper);
 // Null when the memory is not available.
 QImage NewRgb888(int width, int height);
 
+// A Format_RGB888 bitmap reduced by `factor` in each direction, every
+// pixel the rounded mean of its factor x factor block (blocks at the right
+// and bottom edges may be smaller). Factor 1 returns the bitmap itself.
+QImage ReduceRgb888(const QImage &src, int factor);
+
 // Blends one straight-alpha pixel onto the paper colour, channel by channel.
 inline uchar BlendChannel(int value, int alpha, int paper)
 {

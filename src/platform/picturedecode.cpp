@@ -240,6 +240,35 @@ TDecodedPicture decodeDetected(const TPictureFile &file, const TDetected &d, con
     return result;
 }
 
+// Large pictures of formats decoded at full size are reduced here, inside
+// the decode's reservation, by the largest of 1/2, 1/4, 1/8 that still meets
+// the hints, as JPEG files are while decoding: a page waiting to be drawn
+// then holds bitmaps of about the drawn size, not whole scans. Smaller ones
+// stay whole, as the preview has always had them.
+constexpr qint64 kReduceFromBytes = qint64(64) << 20;
+
+void reduceToHints(TDecodedPicture &pic, TPictureKind kind, int widthHint, int heightHint, bool fitInside)
+{
+    if (kind == TPictureKind::Jpeg || kind == TPictureKind::Jp2 || kind == TPictureKind::J2k
+        || widthHint <= 0 || heightHint <= 0 || pic.reduction != 1
+        || pic.bitmap.sizeInBytes() < kReduceFromBytes)
+        return;
+    const int w = pic.bitmap.width(), h = pic.bitmap.height();
+    if (fitInside) {
+        const QSize fitted = FittedDecodeHints(w, h, widthHint, heightHint);
+        widthHint = fitted.width();
+        heightHint = fitted.height();
+    }
+    const int f = ChooseReduction(w, h, widthHint, heightHint);
+    if (f <= 1)
+        return;
+    QImage reduced = ReduceRgb888(pic.bitmap, f);
+    if (reduced.isNull())
+        return;  // keep the full bitmap rather than none
+    pic.bitmap = std::move(reduced);
+    pic.reduction = f;
+}
+
 }  // namespace
 
 TDecodedPicture LoadPictureBitmap(const QString &path, int widthHint, int heightHint, TColor paperColor,
@@ -273,8 +302,10 @@ TDecodedPicture LoadPictureBitmap(const QString &path, int widthHint, int height
     RunBudgeted(TDecodeBudget::Shared(), estimate, [&](const TDecodeBudget::TReservation &) {
         TakeAllocationFailure();
         result = decodeDetected(file, d, path, widthHint, heightHint, paperColor);
-        if (!result.bitmap.isNull())
+        if (!result.bitmap.isNull()) {
+            reduceToHints(result, d.kind, widthHint, heightHint, fitInside);
             return TBudgetedOutcome::Done;
+        }
         // A damaged file fails with memory to spare; a picture that found
         // none fails with a note from its allocator, or leaves too little
         // address space to have run at all.

@@ -3,6 +3,7 @@
 #include "platform/decode_common.h"
 #include "platform/picturedecode.h"
 #include <QImage>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
@@ -80,6 +81,44 @@ TEST(FittedDecodeScale, JpegDecodedFittedCoversTheFittedSize)
     EXPECT_EQ(covered.reduction, 1);
     EXPECT_GE(fitted.bitmap.width(), 300);
     EXPECT_GE(fitted.bitmap.height(), 75);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FittedDecodeScale, FullSizeFormatsAreReducedToTheHintsByBlockMeans)
+{
+    // A large PNG is decoded whole, then reduced inside the decode so that
+    // the bitmap kept for drawing is about the drawn size.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("scan.png");
+    QImage img(5002, 4801, QImage::Format_RGB888);  // edges with partial blocks
+    for (int y = 0; y < img.height(); ++y) {
+        uchar *p = img.scanLine(y);
+        for (int x = 0; x < img.width(); ++x, p += 3) {
+            p[0] = uchar((x % 4) * 60);
+            p[1] = uchar((y % 4) * 60);
+            p[2] = x >= 5000 ? 255 : 0;
+        }
+    }
+    QImageWriter writer(path, "png");
+    writer.setCompression(1);
+    ASSERT_TRUE(writer.write(img));
+
+    const TDecodedPicture d = LoadPictureBitmap(path, 1000, 1000, clWhite, true);
+    ASSERT_FALSE(d.bitmap.isNull());
+    EXPECT_EQ(d.reduction, 4);  // fitted: 1000 x 960 drawn, 1/4 gives 1251 x 1201
+    EXPECT_EQ(d.bitmap.size(), QSize(1251, 1201));
+    // A whole 4 x 4 block: the mean of 0, 60, 120, 180 is 90 in both
+    // directions; the last column holds only the two blue columns.
+    EXPECT_EQ(d.bitmap.pixel(10, 10), qRgb(90, 90, 0));
+    EXPECT_EQ(d.bitmap.pixel(1250, 10), qRgb(30, 90, 255));
+    EXPECT_EQ(d.bitmap.pixel(10, 1200), qRgb(90, 0, 0));
+
+    // Without hints, or with hints the picture barely exceeds, it stays whole.
+    EXPECT_EQ(LoadPictureBitmap(path, 0, 0, clWhite).reduction, 1);
+    EXPECT_EQ(LoadPictureBitmap(path, 3000, 3000, clWhite, true).bitmap.size(), QSize(5002, 4801));
 }
 
 }  // namespace
