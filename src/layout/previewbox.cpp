@@ -103,8 +103,13 @@ TDecodedPicture TPreviewDecoder::Get(const TCellRequest &req)
         m_placeholders.insert(req.rec);
     if (m_pending.contains(key))
         return {};
-    m_pending.insert(key);
+    Submit(key, req);
+    return {};
+}
 
+void TPreviewDecoder::Submit(const TPreviewDecodeKey &key, const TCellRequest &req)
+{
+    m_pending.insert(key);
     std::shared_ptr<Shared> shared = m_shared;
     auto decode = decodeFunction;
     m_pool.start([this, shared, decode, key, req]() {
@@ -124,14 +129,24 @@ TDecodedPicture TPreviewDecoder::Get(const TCellRequest &req)
         // alive here; the queued call is dropped if it is gone by then.
         QMetaObject::invokeMethod(
             this,
-            [this, key, d, wanted]() {
+            [this, key, req, d, wanted]() {
                 m_pending.remove(key);
-                if (wanted)
+                if (wanted) {
                     Arrived(key, d);
+                    return;
+                }
+                // Skipped as unwanted, but a later pass asked for it again
+                // while this was on its way back: decode it after all.
+                bool wantedNow;
+                {
+                    QMutexLocker l(&m_shared->lock);
+                    wantedNow = m_shared->wanted.contains(key);
+                }
+                if (wantedNow)
+                    Submit(key, req);
             },
             Qt::QueuedConnection);
     });
-    return {};
 }
 
 void TPreviewDecoder::Arrived(const TPreviewDecodeKey &key, const TDecodedPicture &d)

@@ -121,6 +121,7 @@ signals:
 
 private:
     void Arrived(const TPreviewDecodeKey &key, const TDecodedPicture &d);
+    void Submit(const TPreviewDecodeKey &key, const TCellRequest &req);
 
     struct Shared {
         QMutex lock;
