@@ -387,7 +387,7 @@ bool TThumbStore::recordFailure(const QString &picture, QString *error) const
 {
     const TPictureFacts facts = factsOf(picture);
     if (!facts.readable)
-        return false;  // the specification asks to record nothing for unreadable files
+        return false;  // the freedesktop thumbnail standard records nothing for unreadable files
     QImage mark(1, 1, QImage::Format_ARGB32);
     mark.fill(Qt::transparent);
     return writePng(failPath(picture), mark, ThumbFileUri(picture), facts.mtime, facts.size, error);

@@ -19,7 +19,7 @@
 #include <QImage>
 #include <QString>
 
-// The sizes of the specification, by the longest side in pixels.
+// The sizes of the freedesktop thumbnail standard, by the longest side in pixels.
 enum class TThumbSize { Normal = 128, Large = 256, XLarge = 512, XXLarge = 1024 };
 
 // The smallest size whose pictures are at least `pixels` on their longest side

@@ -21,16 +21,9 @@
 
 namespace {
 
-bool WaitUntil(const std::function<bool()> &done, int timeoutMs = 15000)
+bool WaitUntilLong(const std::function<bool()> &done)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
+    return testutil::waitUntil(done, 15000);
 }
 
 // Runs `step` on the modal window of type T as soon as it is up.
@@ -67,7 +60,7 @@ TEST(EndToEnd, MarksInTwoFoldersToALayout)
     TMainForm &main = *windows.main;
     main.Start({A});
     main.show();
-    ASSERT_TRUE(WaitUntil([&] { return !main.IsBrowsing() && main.Model()->Folder() == A; }));
+    ASSERT_TRUE(WaitUntilLong([&] { return !main.IsBrowsing() && main.Model()->Folder() == A; }));
 
     auto mark = [&](const QStringList &names) {
         for (const QString &n : names) {
@@ -77,7 +70,7 @@ TEST(EndToEnd, MarksInTwoFoldersToALayout)
     };
     mark({"a1.jpg", "a2.jpg", "a4.jpg"});
     main.BrowseTo(B);
-    ASSERT_TRUE(WaitUntil([&] { return !main.IsBrowsing() && main.Model()->Folder() == B; }));
+    ASSERT_TRUE(WaitUntilLong([&] { return !main.IsBrowsing() && main.Model()->Folder() == B; }));
     mark({"b2.jpg", "b3.jpg", "b4.jpg"});
 
     bool wizardSeen = false;

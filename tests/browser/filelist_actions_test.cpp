@@ -20,18 +20,6 @@
 
 namespace {
 
-bool WaitUntil(const std::function<bool()> &done, int timeoutMs = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
-
 class FileListActionsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -77,7 +65,7 @@ protected:
     }
     void WaitFor(const QString &folder)
     {
-        ASSERT_TRUE(WaitUntil([&] { return !form->IsBrowsing() && form->Model()->Folder() == folder; }))
+        ASSERT_TRUE(testutil::waitUntil([&] { return !form->IsBrowsing() && form->Model()->Folder() == folder; }))
             << "shows " << qPrintable(form->Model()->Folder()) << ", expected " << qPrintable(folder);
     }
     QString Focused() const
@@ -249,7 +237,7 @@ TEST_F(FileListActionsTest, RenameInPlaceKeepsTheItemSelected)
     EXPECT_TRUE(QFileInfo::exists(y2020 + QStringLiteral("/a.jpg")));
     actions->RenameEditor()->setText(QStringLiteral("beach.jpg"));
     QTest::keyClick(actions->RenameEditor(), Qt::Key_Return);
-    ASSERT_TRUE(WaitUntil([&] { return form->Model()->IndexOfName("beach.jpg") >= 0 && Focused() == "beach.jpg"; }));
+    ASSERT_TRUE(testutil::waitUntil([&] { return form->Model()->IndexOfName("beach.jpg") >= 0 && Focused() == "beach.jpg"; }));
     EXPECT_EQ(Selected(), QStringList({"beach.jpg"}));
     EXPECT_FALSE(QFileInfo::exists(y2020 + QStringLiteral("/a.jpg")));
     EXPECT_EQ(actions->RenameEditor(), nullptr);
@@ -269,7 +257,7 @@ TEST_F(FileListActionsTest, CutAndPasteMoveCopyAndPasteCopy)
         form->acPaste->trigger();
         ASSERT_TRUE(done.wait(10000));
         EXPECT_TRUE(done.first().first().toBool());
-        ASSERT_TRUE(WaitUntil([&] { return Selected() == QStringList({name}); }));
+        ASSERT_TRUE(testutil::waitUntil([&] { return Selected() == QStringList({name}); }));
         EXPECT_TRUE(QFileInfo::exists(y2021 + QLatin1Char('/') + name));
         EXPECT_EQ(QFileInfo::exists(y2020 + QLatin1Char('/') + name), !cut);
     }
@@ -294,7 +282,7 @@ TEST_F(FileListActionsTest, OutsideChangesAppearAndBurstsAreGathered)
     std::thread([&] { testutil::writeSolidPicture(y2021, QStringLiteral("new.jpg"), 20, 20, Qt::green, "jpg"); }).join();
     QElapsedTimer t;
     t.start();
-    ASSERT_TRUE(WaitUntil([&] { return form->Model()->IndexOfName("new.jpg") >= 0; }, 3000));
+    ASSERT_TRUE(testutil::waitUntil([&] { return form->Model()->IndexOfName("new.jpg") >= 0; }, 3000));
     EXPECT_LT(t.elapsed(), 1000);
 
     const int before = actions->OutsideRereads();
@@ -305,9 +293,9 @@ TEST_F(FileListActionsTest, OutsideChangesAppearAndBurstsAreGathered)
                 f.write(QByteArray(2048, 'x'));
         }
     });
-    ASSERT_TRUE(WaitUntil([&] { return QDir(y2021).entryList(QDir::Files).size() >= 1001; }, 30000));
+    ASSERT_TRUE(testutil::waitUntil([&] { return QDir(y2021).entryList(QDir::Files).size() >= 1001; }, 30000));
     copier.join();
-    ASSERT_TRUE(WaitUntil([&] { return form->Model()->Count() >= 1001; }, 5000));
+    ASSERT_TRUE(testutil::waitUntil([&] { return form->Model()->Count() >= 1001; }, 5000));
     QTest::qWait(1000);
     const int rereads = actions->OutsideRereads() - before;
     std::printf("1,000 files copied in: %d re-enumerations of the list\n", rereads);

@@ -19,18 +19,6 @@ namespace {
 
 // QTest's QTRY macros report to QTest, not to gtest: wait here and let the
 // caller assert.
-bool WaitUntil(const std::function<bool()> &done, int timeoutMs = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
-
 // Two folders of pictures below a temporary folder, and settings kept there.
 class MainFormTest : public ::testing::Test {
 protected:
@@ -72,7 +60,7 @@ protected:
     }
     static void WaitFor(TMainForm &form, const QString &folder)
     {
-        ASSERT_TRUE(WaitUntil([&] { return !form.IsBrowsing() && form.Model()->Folder() == folder; }))
+        ASSERT_TRUE(testutil::waitUntil([&] { return !form.IsBrowsing() && form.Model()->Folder() == folder; }))
             << "shows " << qPrintable(form.Model()->Folder()) << ", expected " << qPrintable(folder);
     }
     static void Mark(TMainForm &form, const QStringList &names)
@@ -140,7 +128,7 @@ TEST_F(MainFormTest, TreeAndListInStep)
 
     // A click on B in the tree takes the list there.
     QTreeWidgetItem *nodeB = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (nodeB = tree->FindItem(B)) != nullptr; }));
+    ASSERT_TRUE(testutil::waitUntil([&] { return (nodeB = tree->FindItem(B)) != nullptr; }));
     form->show();
     tree->scrollToItem(nodeB);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(nodeB).center());
@@ -164,7 +152,7 @@ TEST_F(MainFormTest, UnreadableFolderKeepsTheList)
     Browse(*form, A);
     QSignalSpy failed(form.get(), &TMainForm::folderFailed);
     form->BrowseTo(root + "/gone");
-    ASSERT_TRUE(WaitUntil([&] { return failed.count() == 1; }));
+    ASSERT_TRUE(testutil::waitUntil([&] { return failed.count() == 1; }));
     EXPECT_EQ(form->Model()->Folder(), A);
     EXPECT_EQ(form->Tree()->SelectedPath(), A);
 }
@@ -290,7 +278,7 @@ TEST_F(MainFormTest, CommandLineForms)
         WaitFor(*form, expected);
         QTest::qWait(20);
         if (c.viewerName) {
-            ASSERT_TRUE(WaitUntil([&] { return viewerIndex >= 0; }));
+            ASSERT_TRUE(testutil::waitUntil([&] { return viewerIndex >= 0; }));
             EXPECT_EQ(form->Model()->Item(viewerIndex).name, QString(c.viewerName));
             EXPECT_EQ(form->CurrentFile, QString(c.viewerName));
         } else {
@@ -342,7 +330,7 @@ TEST_F(MainFormTest, PreviewFollowsTheSelection)
     form->List()->FocusRow(m->IndexOfName("a2.jpg"), true);
     EXPECT_EQ(form->CurrentPath, A + "/a2.jpg");
     TPreviewView *preview = form->Preview();
-    ASSERT_TRUE(WaitUntil([&] { return preview->HasPicture(); }));
+    ASSERT_TRUE(testutil::waitUntil([&] { return preview->HasPicture(); }));
     EXPECT_EQ(preview->LoadedPath(), A + "/a2.jpg");
     form->List()->FocusRow(m->IndexOfName("sub"), true);
     EXPECT_TRUE(form->CurrentPath.isEmpty());

@@ -1,5 +1,7 @@
 #include "common/testutil.h"
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -36,6 +38,18 @@ int runTool(const QString &program, const QStringList &args, QString *stdOut, in
 bool haveTool(const QString &program)
 {
     return !QStandardPaths::findExecutable(program).isEmpty();
+}
+
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
 }
 
 }  // namespace testutil

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace testutil {
 
@@ -18,5 +19,10 @@ int runTool(const QString &program, const QStringList &args, QString *stdOut = n
 
 // Whether a program is on PATH.
 bool haveTool(const QString &program);
+
+// Runs the event loop until `done` holds or `timeoutMs` has passed; returns
+// whether it held. Use it with ASSERT_TRUE: Qt's QTRY_ macros report to QTest,
+// not to the test runner, so a timeout inside them passes unnoticed.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs = 10000);
 
 }  // namespace testutil

@@ -2,6 +2,7 @@
 // controls: hover and the command panel, the cell menu, double clicks by page
 // object, panning, the keyboard and undo; pages exported after the edits
 // show what the edits asked for.
+#include "common/testutil.h"
 #include "engine/render_fixture.h"
 #include "layout/commandpanel.h"
 #include "layout/layoutform_cells.h"
@@ -200,7 +201,7 @@ TEST_F(Cells, CommandPanelAppearsAfterThePauseAndGoesWithTheCell)
     EXPECT_FALSE(ed->paCommand->isVisible());
     EXPECT_TRUE(ed->tmCommand->isActive());
 
-    QTRY_VERIFY_WITH_TIMEOUT(ed->paCommand->isVisible(), 2000);
+    ASSERT_TRUE(testutil::waitUntil([&] { return ed->paCommand->isVisible(); }, 2000));
     // Centred under the cell would start at x -48: it is kept inside the box.
     EXPECT_EQ(ed->paCommand->geometry(), QRect(0, 100 - 24 - 3, 197, 24));
     EXPECT_FALSE(ed->paCommand->sbMoveBack->isEnabled());  // the first picture
@@ -216,7 +217,7 @@ TEST_F(Cells, CommandPanelAppearsAfterThePauseAndGoesWithTheCell)
 
     // A repaint takes the panel away as well.
     Move({150, 50});
-    QTRY_VERIFY_WITH_TIMEOUT(ed->paCommand->isVisible(), 2000);
+    ASSERT_TRUE(testutil::waitUntil([&] { return ed->paCommand->isVisible(); }, 2000));
     EXPECT_FALSE(ed->paCommand->sbMoveForth->isEnabled());  // the last picture
     host->Paint();
     EXPECT_FALSE(ed->paCommand->isVisible());
@@ -395,7 +396,7 @@ TEST_F(Cells, ZoomAndPanShowTheExpectedQuarterOnTheExportedPage)
     PPictureRec q = app.pictures[0];
 
     Move({50, 50});
-    QTRY_VERIFY_WITH_TIMEOUT(ed->paCommand->isVisible(), 2000);
+    ASSERT_TRUE(testutil::waitUntil([&] { return ed->paCommand->isVisible(); }, 2000));
     ed->paCommand->tbZoomfactor->setValue(200);
     EXPECT_DOUBLE_EQ(q->zoomfactor, 2.0);
     PScreenCellData cell = app.cellCache.HoveredCell;
@@ -468,7 +469,7 @@ TEST_F(Cells, TurnButtonsRedrawOnlyTheCell)
     Add(Picture("A.png", 100, 50, kRed));
     Open(1, 1);
     Move({50, 50});
-    QTRY_VERIFY_WITH_TIMEOUT(ed->paCommand->isVisible(), 2000);
+    ASSERT_TRUE(testutil::waitUntil([&] { return ed->paCommand->isVisible(); }, 2000));
     ed->paCommand->sbRotateRight->click();
     EXPECT_EQ(app.pictures[0]->rotateset, 1);
     EXPECT_EQ(host->rebuilds, 0);

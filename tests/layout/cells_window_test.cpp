@@ -172,7 +172,7 @@ TEST_F(CellsWindow, ZoomAndPanThroughThePreviewShowOneQuarterOnThePage)
     });
     const QPoint c = CellCentre(0);
     Mouse(QEvent::MouseMove, c + QPoint(10, 10), Qt::NoButton, Qt::NoButton);
-    QTRY_VERIFY_WITH_TIMEOUT(ed->paCommand->isVisible(), 2000);
+    ASSERT_TRUE(testutil::waitUntil([&] { return ed->paCommand->isVisible(); }, 2000));
     EXPECT_EQ(form->paCommand, ed->paCommand);
     ed->paCommand->tbZoomfactor->setValue(200);
     Mouse(QEvent::MouseButtonPress, c, Qt::LeftButton, Qt::LeftButton);
