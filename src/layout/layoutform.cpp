@@ -1783,26 +1783,6 @@ void TLayoutForm::bbPrintClick()
 void TLayoutForm::bbOutputPDFClick() { RunExport(okPdf); }
 void TLayoutForm::bbSaveImageClick() { RunExport(okImage); }
 
-namespace {
-
-// A copy of the layout for an export on a worker thread, so that the
-// preview's metrics and the window's state are never touched by it.
-void CopyLayout(const TAppState &from, TAppState &to)
-{
-    to.settings = from.settings;
-    to.output = from.output;
-    to.currentdir = from.currentdir;
-    to.browserFolder = from.browserFolder;
-    to.settingsPaths = from.settingsPaths;
-    to.state = TLayoutState();
-    to.state.UseRotateBestFit = from.state.UseRotateBestFit;
-    to.pictures.Clear();
-    for (int i = 0; i < from.pictures.Count(); ++i)
-        to.pictures.Append(new TPictureRec(*from.pictures[i]));
-}
-
-}  // namespace
-
 QString TLayoutForm::ChooseExportFile(TOutputKind kind)
 {
     if (kind == okPdf) {
@@ -1844,7 +1824,7 @@ void TLayoutForm::RunExport(TOutputKind kind)
         return;
     TakeGridControls();
     auto job = std::make_shared<TExportJobState>();
-    CopyLayout(m_app, job->app);
+    CopyLayoutForJob(m_app, job->app);
     job->job.kind = kind;
     job->job.outputPath = fn;
     job->job.cancel = &job->cancel;

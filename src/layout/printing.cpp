@@ -81,22 +81,6 @@ public:
     }
 };
 
-// A copy of the layout for the print job's thread, so that the window's own
-// metrics and state are never touched while it draws.
-void CopyLayout(const TAppState &from, TAppState &to)
-{
-    to.settings = from.settings;
-    to.output = from.output;
-    to.currentdir = from.currentdir;
-    to.browserFolder = from.browserFolder;
-    to.settingsPaths = from.settingsPaths;
-    to.state = TLayoutState();
-    to.state.UseRotateBestFit = from.state.UseRotateBestFit;
-    to.pictures.Clear();
-    for (int i = 0; i < from.pictures.Count(); ++i)
-        to.pictures.Append(new TPictureRec(*from.pictures[i]));
-}
-
 QString Tr(const char *text)
 {
     return QCoreApplication::translate("TLayoutForm", text);
@@ -225,7 +209,7 @@ void TLayoutPrinting::bbPrintClick()
 
     // The job draws a copy of the layout on a worker thread.
     auto job = std::make_shared<TAppState>();
-    CopyLayout(app, *job);
+    CopyLayoutForJob(app, *job);
     TPrintTarget target;
     try {
         const TLayoutStatus st = PrepareOutputLayout(*job, aoPrinter, nullptr, printer);

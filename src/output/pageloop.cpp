@@ -445,3 +445,17 @@ TExportResult ExportLayout(TAppState &app, const TExportJob &job)
     TImageSink sink(job.outputPath, job.imageJpegQuality);
     return RunPageLoop(app, loop, sink);
 }
+
+void CopyLayoutForJob(const TAppState &from, TAppState &to)
+{
+    to.settings = from.settings;
+    to.output = from.output;
+    to.currentdir = from.currentdir;
+    to.browserFolder = from.browserFolder;
+    to.settingsPaths = from.settingsPaths;
+    to.state = TLayoutState();
+    to.state.UseRotateBestFit = from.state.UseRotateBestFit;
+    to.pictures.Clear();
+    for (int i = 0; i < from.pictures.Count(); ++i)
+        to.pictures.Append(new TPictureRec(*from.pictures[i]));
+}

@@ -116,3 +116,8 @@ QStringList ExportFileNames(const TAppState &app, const TExportJob &job);
 // layout's own pictures; files it replaces stay untouched until the whole
 // export has succeeded.
 TExportResult ExportLayout(TAppState &app, const TExportJob &job);
+
+// Copies what a job needs of a layout (settings, output settings, folders and
+// the pictures) into `to`, with a fresh layout state, so that a job on a
+// worker thread never touches the window's own metrics and state.
+void CopyLayoutForJob(const TAppState &from, TAppState &to);
