@@ -232,7 +232,7 @@ void TMainForm::createActions()
 
     miShowFolders = make("miShowFolders", tr("Show folders"));
     miShowHidden = make("miShowHidden", tr("Show hidden files"));
-    miSupportedOnly = make("miSupportedOnly", tr("Supported files only"));
+    miSupportedOnly = make("miSupportedOnly", tr("Show image files only"));
     for (QAction *a : {miShowFolders, miShowHidden, miSupportedOnly}) {
         a->setCheckable(true);
         connect(a, &QAction::toggled, this, &TMainForm::applyFilter);
