@@ -283,7 +283,7 @@ TEST_F(FileListActionsTest, OutsideChangesAppearAndBurstsAreGathered)
     QElapsedTimer t;
     t.start();
     ASSERT_TRUE(testutil::waitUntil([&] { return form->Model()->IndexOfName("new.jpg") >= 0; }, 3000));
-    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_LT(t.elapsed(), 1000 * testutil::slowdown);
 
     const int before = actions->OutsideRereads();
     std::thread copier([&] {

@@ -20,6 +20,14 @@ int runTool(const QString &program, const QStringList &args, QString *stdOut = n
 // Whether a program is on PATH.
 bool haveTool(const QString &program);
 
+// Sanitizer builds run several times slower than the normal one: the time
+// bounds that tests hold a user-visible reaction to stretch by this factor.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int slowdown = 3;
+#else
+constexpr int slowdown = 1;
+#endif
+
 // Runs the event loop until `done` holds or `timeoutMs` has passed; returns
 // whether it held. Use it with ASSERT_TRUE: Qt's QTRY_ macros report to QTest,
 // not to the test runner, so a timeout inside them passes unnoticed.

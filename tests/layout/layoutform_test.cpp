@@ -517,13 +517,19 @@ TEST_F(LayoutFormTest, TurningQuicklyDecodesOnlyWhatIsShown)
     AddPictures(66, Qt::darkGreen);  // eleven pages of six
     Open();
     std::atomic<int> decodes{0};
-    form->Decoder().decodeFunction = [&decodes](const TCellRequest &req) {
+    std::atomic<bool> released{false};
+    // Decodes that start are held until the turning is over, so the count
+    // does not depend on how fast this machine draws a page: every worker
+    // may be inside one, the rest must be dropped as stale.
+    form->Decoder().decodeFunction = [&decodes, &released](const TCellRequest &req) {
         ++decodes;
-        QThread::msleep(30);
+        while (!released.load())
+            QThread::msleep(2);
         return DecodeCellRequest(req);
     };
     for (int i = 0; i < 10; ++i)
         form->bbNextClick();
+    released = true;
     ASSERT_TRUE(WaitComplete());
     EXPECT_EQ(form->page, 10);
     // The last page's six, and at most what was already running when each
