@@ -295,7 +295,7 @@ TEST_F(FileListActionsTest, OutsideChangesAppearAndBurstsAreGathered)
     });
     ASSERT_TRUE(testutil::waitUntil([&] { return QDir(y2021).entryList(QDir::Files).size() >= 1001; }, 30000));
     copier.join();
-    ASSERT_TRUE(testutil::waitUntil([&] { return form->Model()->Count() >= 1001; }, 5000));
+    ASSERT_TRUE(testutil::waitUntil([&] { return form->Model()->Count() >= 1001; }, 5000 * testutil::slowdown));
     QTest::qWait(1000);
     const int rereads = actions->OutsideRereads() - before;
     std::printf("1,000 files copied in: %d re-enumerations of the list\n", rereads);
