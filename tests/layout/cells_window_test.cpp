@@ -111,7 +111,8 @@ protected:
         t.start();
         while (t.elapsed() < 20000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            if (form->Decoder().Pending() == 0 && form->Decoder().Placeholders().isEmpty())
+            if (form->Decoder().Pending() == 0 && form->Decoder().Placeholders().isEmpty() &&
+                !form->ArrivalsWaiting())
                 return true;
             QThread::msleep(2);
         }
