@@ -1525,10 +1525,14 @@ void TLayoutForm::DrawNextArrival()
     CheckPageComplete();
 }
 
+bool TLayoutForm::PreviewComplete() const
+{
+    return m_decoder->Placeholders().isEmpty() && m_decoder->Pending() == 0 && m_arrivals.empty();
+}
+
 void TLayoutForm::CheckPageComplete()
 {
-    if (!m_pageCompleteSent && m_decoder->Placeholders().isEmpty() && m_decoder->Pending() == 0 &&
-        m_arrivals.empty()) {
+    if (!m_pageCompleteSent && PreviewComplete()) {
         m_pageCompleteSent = true;
         emit pageComplete();
     }

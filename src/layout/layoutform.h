@@ -121,8 +121,9 @@ public:
     // "Print..." and "Printer Setup..." (tests replace its dialogs).
     TLayoutPrinting &Printing() const { return *m_printing; }
     TPreviewDecoder &Decoder() const { return *m_decoder; }
-    // Decoded pictures that have come back but are not drawn yet.
-    bool ArrivalsWaiting() const { return !m_arrivals.empty(); }
+    // Every picture of the page shown is drawn: nothing queued, decoding,
+    // or come back and waiting to be drawn.
+    bool PreviewComplete() const;
     TAppState &App() const { return m_app; }
     // Runs a modal message box; tests replace it to answer without a user.
     std::function<void(const QString &title, const QString &text, bool warning)> showMessage;

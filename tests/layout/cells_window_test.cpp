@@ -107,16 +107,7 @@ protected:
 
     bool WaitComplete()
     {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 20000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            if (form->Decoder().Pending() == 0 && form->Decoder().Placeholders().isEmpty() &&
-                !form->ArrivalsWaiting())
-                return true;
-            QThread::msleep(2);
-        }
-        return false;
+        return testutil::waitUntil([this] { return form->PreviewComplete(); }, 20000);
     }
 
     // Paint-box position of the middle of picture `index`'s cell.

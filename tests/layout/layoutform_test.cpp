@@ -117,16 +117,7 @@ protected:
     // Waits until every picture of the shown page has arrived and is drawn.
     bool WaitComplete(int ms = 20000)
     {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            if (form->Decoder().Pending() == 0 && form->Decoder().Placeholders().isEmpty() &&
-                !form->ArrivalsWaiting())
-                return true;
-            QThread::msleep(2);
-        }
-        return false;
+        return testutil::waitUntil([this] { return form->PreviewComplete(); }, ms);
     }
 
     // Colour at the centre of the page bitmap's cell of picture `index`.
