@@ -2,6 +2,7 @@
 #include "browser/fileactions.h"
 #include "browser/filelistmodel.h"
 #include "browser/folderform.h"
+#include "browser/grouping.h"
 #include "browser/mainform.h"
 #include "engine/appstate.h"
 #include "platform/fileclipboard.h"
@@ -201,28 +202,69 @@ TFileListActions::TFileListActions(TMainForm &form) : QObject(&form), m_form(for
 
     if (QMenu *arrange = form.miArrangeBy) {
         arrange->clear();
-        const char *const names[] = {QT_TR_NOOP("Name"), QT_TR_NOOP("Size"), QT_TR_NOOP("Type"),
-                                     QT_TR_NOOP("Modify Date")};
-        for (int c = 0; c < 4; ++c) {
-            QAction *a = arrange->addAction(tr(names[c]));
-            a->setObjectName(QStringLiteral("miArrange%1").arg(c));
+        static const struct {
+            const char *name, *caption;
+        } columns[] = {
+            {"acArrangeByName", QT_TR_NOOP("Name")},
+            {"acArrangeBySize", QT_TR_NOOP("Size")},
+            {"acArrangeByType", QT_TR_NOOP("Type")},
+            {"acArrangeByModified", QT_TR_NOOP("Modify Date")},
+        };
+        for (int c = 0; c < int(std::size(columns)); ++c) {
+            QAction *a = arrange->addAction(tr(columns[c].caption));
+            a->setObjectName(QLatin1String(columns[c].name));
             a->setCheckable(true);
             connect(a, &QAction::triggered, this, [this, c] { ArrangeBy(c); });
             arrangeActions << a;
         }
         arrange->addSeparator();
         acAscending = arrange->addAction(tr("Ascending"));
-        acAscending->setObjectName(QStringLiteral("miAscending"));
+        acAscending->setObjectName(QStringLiteral("acArrangeAscending"));
         acDescending = arrange->addAction(tr("Descending"));
-        acDescending->setObjectName(QStringLiteral("miDescending"));
+        acDescending->setObjectName(QStringLiteral("acArrangeDescending"));
         for (QAction *a : {acAscending, acDescending})
             a->setCheckable(true);
         connect(acAscending, &QAction::triggered, this, [this] { SetSortDirection(false); });
         connect(acDescending, &QAction::triggered, this, [this] { SetSortDirection(true); });
         connect(arrange, &QMenu::aboutToShow, this, &TFileListActions::SyncArrangeChecks);
         connect(form.Model(), &QAbstractItemModel::layoutChanged, this, &TFileListActions::SyncArrangeChecks);
-        SyncArrangeChecks();
     }
+    if (QMenu *group = form.miGroupBy) {
+        group->clear();
+        static const struct {
+            const char *name, *caption;
+            int column;
+        } columns[] = {
+            {"acGroupByName", QT_TR_NOOP("Name (first letter)"), gcName},
+            {"acGroupByName3", QT_TR_NOOP("Name (3 letters)"), gcName3},
+            {"acGroupBySize", QT_TR_NOOP("Size"), gcSize},
+            {"acGroupByType", QT_TR_NOOP("Type"), gcType},
+            {"acGroupByModified", QT_TR_NOOP("Modify Date"), gcModified},
+        };
+        for (const auto &c : columns) {
+            QAction *a = group->addAction(tr(c.caption));
+            a->setObjectName(QLatin1String(c.name));
+            a->setCheckable(true);
+            a->setData(c.column);
+            const int column = c.column;
+            connect(a, &QAction::triggered, this, [this, column] { GroupBy(column); });
+            groupActions << a;
+        }
+        group->addSeparator();
+        acUngroup = group->addAction(tr("Ungroup"));
+        acUngroup->setObjectName(QStringLiteral("acGroupByUngroup"));
+        connect(acUngroup, &QAction::triggered, this, [this] { GroupBy(gcNone); });
+        connect(group, &QMenu::aboutToShow, this, &TFileListActions::SyncArrangeChecks);
+    }
+    SyncArrangeChecks();
+}
+
+void TFileListActions::GroupBy(int column)
+{
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    m_form.List()->SetGroupColumn(column);
+    QGuiApplication::restoreOverrideCursor();
+    SyncArrangeChecks();
 }
 
 void TFileListActions::ArrangeBy(int column)
@@ -256,6 +298,12 @@ void TFileListActions::SyncArrangeChecks()
         acAscending->setChecked(sorted && model->SortDir() == TFileListModel::sdAscending);
         acDescending->setChecked(sorted && model->SortDir() == TFileListModel::sdDescending);
     }
+    const int group = m_form.List()->GroupColumn();
+    const bool grouped = group != gcNone;
+    for (QAction *a : std::as_const(groupActions))
+        a->setChecked(grouped && a->data().toInt() == group);
+    if (acUngroup)
+        acUngroup->setEnabled(grouped);
 }
 
 bool TFileListActions::folderUsable() const
@@ -511,7 +559,7 @@ void TFileListActions::StartRename()
         return;
     const int row = m_form.Model()->IndexOfPath(path);
     QAbstractItemView *view = m_form.List()->CurrentView();
-    const QModelIndex index = view->model()->index(row, 0);
+    const QModelIndex index = m_form.List()->ViewIndex(row);
     view->scrollTo(index);
     QRect rect = view->visualRect(index);
     const int lineHeight = view->fontMetrics().height() + 8;

@@ -73,9 +73,18 @@ public:
     // (ascending when there was none); the check marks follow the list.
     void ArrangeBy(int column);
     void SetSortDirection(bool descending);
+    // Brings the check marks of "Arrange by" and "Group by" in line with
+    // the list.
     void SyncArrangeChecks();
     QList<QAction *> arrangeActions;  // Name, Size, Type, Modify Date
     QAction *acAscending = nullptr, *acDescending = nullptr;
+
+    // "Group by": the group column (-1 ungroups), with the busy cursor.
+    void GroupBy(int column);
+    // Name (first letter), Name (3 letters), Size, Type, Modify Date; each
+    // holds its group column as its data.
+    QList<QAction *> groupActions;
+    QAction *acUngroup = nullptr;
 
     // Re-reads the folder shown because it changed outside (counted).
     int OutsideRereads() const { return m_rereads; }

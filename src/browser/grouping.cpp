@@ -145,6 +145,7 @@ void TGroupProxyModel::rebuild()
 {
     m_rows.clear();
     m_toProxy.clear();
+    m_headers.clear();
     const QAbstractItemModel *src = sourceModel();
     const int n = src ? src->rowCount() : 0;
     m_toProxy.fill(-1, n);
@@ -170,6 +171,7 @@ void TGroupProxyModel::rebuild()
         g.rows.append(r);
     }
     for (const auto &entry : groups) {
+        m_headers.append(int(m_rows.size()));
         m_rows.append({-1, entry.second.caption});
         for (const int r : entry.second.rows) {
             m_toProxy[r] = int(m_rows.size());
@@ -256,10 +258,36 @@ QVariant TGroupProxyModel::data(const QModelIndex &index, int role) const
     return QAbstractProxyModel::data(index, role);
 }
 
+QVariant TGroupProxyModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    // The base class finds the source column through row 0, which is a
+    // header row (or missing) here; columns are the source's one to one.
+    if (!sourceModel())
+        return QVariant();
+    if (orientation == Qt::Horizontal)
+        return sourceModel()->headerData(section, orientation, role);
+    const int src = sourceRow(section);
+    return src < 0 ? QVariant() : sourceModel()->headerData(src, orientation, role);
+}
+
+bool TGroupProxyModel::hasChildren(const QModelIndex &parent) const
+{
+    // A flat list: only the root has rows. (Mapped through the base class, a
+    // header row would ask the source about its root and say yes.)
+    return !parent.isValid() && !m_rows.isEmpty();
+}
+
+bool TGroupProxyModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && sourceModel() && sourceModel()->canFetchMore(QModelIndex());
+}
+
 Qt::ItemFlags TGroupProxyModel::flags(const QModelIndex &index) const
 {
+    // A band, not an item: never selected or marked, and disabled so that
+    // the views' keys and clicks pass over it.
     if (index.isValid() && isGroupHeader(index.row()))
-        return Qt::ItemIsEnabled;  // a band, not an item: never selected
+        return Qt::NoItemFlags;
     return QAbstractProxyModel::flags(index);
 }
 
@@ -280,16 +308,23 @@ void TGroupProxyModel::onSourceDataChanged(const QModelIndex &tl, const QModelIn
 {
     if (!tl.isValid() || !br.isValid())
         return;
-    if (m_column != gcNone && (roles.contains(Qt::DisplayRole) || roles.contains(Qt::EditRole))) {
+    if (m_column != gcNone && (roles.isEmpty() || roles.contains(Qt::DisplayRole) || roles.contains(Qt::EditRole))) {
         // A name, size or date may have changed the item's group.
         resetFromSource();
         return;
     }
+    // One signal over the rows the changed items have now (a batch of marks
+    // is one change, not one per item); header rows in between do no harm.
+    int first = -1, last = -1;
     for (int r = tl.row(); r <= br.row(); ++r) {
         const int p = proxyRow(r);
-        if (p >= 0)
-            emit dataChanged(index(p, tl.column()), index(p, br.column()), roles);
+        if (p < 0)
+            continue;
+        first = first < 0 ? p : std::min(first, p);
+        last = std::max(last, p);
     }
+    if (first >= 0)
+        emit dataChanged(index(first, tl.column()), index(last, br.column()), roles);
 }
 
 void TGroupProxyModel::onLayoutAboutToChange()

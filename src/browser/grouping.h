@@ -49,6 +49,8 @@ public:
     int sourceRow(int row) const;
     int proxyRow(int sourceRow) const;
     QStringList captions() const;
+    // Proxy rows of the group headers, top to bottom.
+    const QList<int> &headerRows() const { return m_headers; }
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;
@@ -57,6 +59,9 @@ public:
     QModelIndex mapToSource(const QModelIndex &proxyIndex) const override;
     QModelIndex mapFromSource(const QModelIndex &sourceIndex) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool hasChildren(const QModelIndex &parent = {}) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
@@ -77,6 +82,7 @@ private:
     QDateTime m_now;
     QList<TRow> m_rows;
     QList<int> m_toProxy;
+    QList<int> m_headers;  // proxy rows of the headers, in order
     QList<QPersistentModelIndex> m_savedSource;
     QModelIndexList m_savedProxy;
 };

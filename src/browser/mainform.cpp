@@ -22,6 +22,7 @@
 #include <QCompleter>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QStringListModel>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -260,7 +261,7 @@ void TMainForm::createActions()
         const QList<int> target = allFilesSelected ? all : files;
         ShellList->SelectRows(target);
         if (!target.isEmpty())
-            ShellList->Selection()->setCurrentIndex(m_model->index(target.first(), 0), QItemSelectionModel::NoUpdate);
+            ShellList->SetCurrentRow(target.first());
         ShellList->CurrentView()->setFocus();
     });
     connect(acSelectNone, &QAction::triggered, this, [this] { ShellList->Selection()->clearSelection(); });
@@ -272,7 +273,7 @@ void TMainForm::createActions()
         ShellList->SelectRows(rows);
         const int focused = ShellList->FocusedRow();
         if ((focused < 0 || !rows.contains(focused)) && !rows.isEmpty())
-            ShellList->Selection()->setCurrentIndex(m_model->index(rows.first(), 0), QItemSelectionModel::NoUpdate);
+            ShellList->SetCurrentRow(rows.first());
         ShellList->CurrentView()->setFocus();
     });
     connect(acMarkAll, &QAction::triggered, this, [this] { m_model->SetAllMarked(true); });
@@ -283,9 +284,11 @@ void TMainForm::createActions()
             [this] { m_model->SetMarkedRows(ShellList->SelectedRows(), false); });
     connect(acMultifolder, &QAction::toggled, this, [this](bool on) { m_app.MultiFolderMode = on; });
 
-    connect(acList, &QAction::triggered, this, [this] { ApplyListStyle(pvsList); });
-    connect(acFileDetails, &QAction::triggered, this, [this] { ApplyListStyle(pvsReport); });
-    connect(acThumbnails, &QAction::triggered, this, [this] { ApplyListStyle(pvsThumb); });
+    for (const auto &[action, style] : {std::pair{acList, pvsList}, {acFileDetails, pvsReport}, {acThumbnails, pvsThumb}})
+        connect(action, &QAction::triggered, this, [this, style = style] {
+            SaveColumnState();
+            ApplyListStyle(style);
+        });
     connect(acFullscreen, &QAction::triggered, this, [this] { startViewer(false); });
     connect(acSlideShow, &QAction::triggered, this, [this] { startViewer(true); });
     connect(acPicturePreview, &QAction::toggled, this, [this](bool on) {
@@ -538,16 +541,9 @@ void TMainForm::createMenus()
     view->setObjectName(QStringLiteral("miView"));
     view->addActions({acList, acFileDetails, acThumbnails});
     view->addSeparator();
+    // Their items come with the file-list actions.
     miArrangeBy = view->addMenu(tr("Arrange by"));
     miArrangeBy->setObjectName(QStringLiteral("miArrangeBy"));
-    const QStringList columns{tr("Name"), tr("Size"), tr("Type"), tr("Modified")};
-    auto *arrange = new QActionGroup(this);
-    for (int c = 0; c < columns.size(); ++c) {
-        QAction *a = miArrangeBy->addAction(columns[c]);
-        a->setCheckable(true);
-        arrange->addAction(a);
-        connect(a, &QAction::triggered, this, [this, c] { m_model->SetSortOrder(c, TFileListModel::sdAscending); });
-    }
     miGroupBy = view->addMenu(tr("Group by"));
     miGroupBy->setObjectName(QStringLiteral("miGroupBy"));
     view->addSeparator();
@@ -606,7 +602,7 @@ void TMainForm::loadState()
         setWindowState(windowState() | Qt::WindowMaximized);
     m_model->SetSortOrder(ReadSetting(store, Setting::SortColumn),
                           TFileListModel::SortDirection(ReadSetting(store, Setting::SortDir)));
-    m_groupColumn = ReadSetting(store, Setting::GroupColumn);
+    ShellList->SetGroupColumn(ReadSetting(store, Setting::GroupColumn));
     liststyle = TPMViewStyle(ReadSetting(store, Setting::ListStyle));
     {
         const QSignalBlocker b1(miShowFolders), b2(miShowHidden), b3(miSupportedOnly);
@@ -647,7 +643,7 @@ void TMainForm::saveState()
     WriteSetting(store, Setting::ThumbHeight, m_app.prefs.ThumbHeight);
     WriteSetting(store, Setting::SortColumn, m_model->SortColumn());
     WriteSetting(store, Setting::SortDir, int(m_model->SortDir()));
-    WriteSetting(store, Setting::GroupColumn, m_groupColumn);
+    WriteSetting(store, Setting::GroupColumn, ShellList->GroupColumn());
     WriteSetting(store, Setting::ShowFolders, miShowFolders->isChecked());
     WriteSetting(store, Setting::ShowHidden, miShowHidden->isChecked());
     WriteSetting(store, Setting::SupportedOnly, miSupportedOnly->isChecked());
@@ -717,6 +713,9 @@ void TMainForm::onFolderScanned(quint64 gen, const QString &folder, const QList<
         return;
     }
     m_startCandidates.clear();
+    // The columns as the user left them, before the list is filled anew
+    // (also when the same folder is read again).
+    SaveColumnState();
     if (folder == m_model->Folder()) {
         // The same folder read again: its marks stay, the mode does not change.
         QStringList keep = m_model->MarkedPaths();
@@ -768,6 +767,7 @@ void TMainForm::enterFolder(const QString &folder)
     acAddNewFolder->setEnabled(usable);
     if (!m_app.checkmarkfilelist.isEmpty())
         m_model->SetMarksFromList(m_app.checkmarkfilelist);
+    RestoreColumnState();
     NothingSelected();
     updateStatus();
     emit folderEntered(folder);
@@ -805,9 +805,77 @@ void TMainForm::ApplyListStyle(TPMViewStyle style)
     if (style != pvsList && style != pvsReport)
         style = pvsThumb;
     liststyle = style;
+    if (style == pvsReport)
+        RestoreColumnState();
     ShellList->SetViewStyle(style);
     (style == pvsList ? acList : style == pvsReport ? acFileDetails : acThumbnails)->setChecked(true);
     tbThumbsize->setEnabled(style == pvsThumb);
+    acRebuildThumbnails->setEnabled(style == pvsThumb);
+}
+
+bool TMainForm::ColumnStateApplies() const
+{
+    const QString folder = m_model->Folder();
+    return !folder.isEmpty() && !IsZipFolder(folder);
+}
+
+void TMainForm::SaveColumnState()
+{
+    if (!ColumnStateApplies())
+        return;
+    if (liststyle == pvsReport) {
+        // Widths are kept in Qt's device-independent pixels, which are the
+        // 96-dpi pixels on every screen: nothing to scale here.
+        const QHeaderView *header = ShellList->DetailsView()->header();
+        SavedColumns.saved = true;
+        const int n = std::min(header->count(), int(SavedColumns.columns.size()));
+        for (int i = 0; i < n; ++i) {
+            TSavedColumn &c = SavedColumns.columns[i];
+            c.visible = !header->isSectionHidden(i);
+            // A hidden column has no width to read: it keeps the one it had.
+            if (c.visible || c.width <= 0)
+                c.width = c.visible ? header->sectionSize(i) : header->defaultSectionSize();
+            c.position = header->visualIndex(i);
+        }
+    }
+    sortcol = m_model->SortColumn();
+    sortdir = int(m_model->SortDir());
+}
+
+void TMainForm::RestoreColumnState()
+{
+    if (!ColumnStateApplies())
+        return;
+    if (liststyle == pvsReport && SavedColumns.saved) {
+        QHeaderView *header = ShellList->DetailsView()->header();
+        const int n = std::min(header->count(), kRestoredColumns);
+        // Into their places from the left, so that a later move does not
+        // shift one already placed.
+        QList<int> byPosition;
+        for (int i = 0; i < n; ++i)
+            byPosition.append(i);
+        std::sort(byPosition.begin(), byPosition.end(), [this](int a, int b) {
+            return SavedColumns.columns[a].position < SavedColumns.columns[b].position;
+        });
+        for (const int i : byPosition) {
+            const int to = std::clamp(SavedColumns.columns[i].position, 0, header->count() - 1);
+            header->moveSection(header->visualIndex(i), to);
+        }
+        for (int i = 0; i < n; ++i) {
+            const TSavedColumn &c = SavedColumns.columns[i];
+            header->setSectionHidden(i, !c.visible && i != 0);
+            if (c.width > 0)
+                header->resizeSection(i, c.width);
+        }
+    }
+    if (sortcol < 0)
+        return;  // nothing saved yet
+    if (sortcol < m_model->columnCount()) {
+        if (sortcol != m_model->SortColumn() || sortdir != int(m_model->SortDir()))
+            m_model->SetSortOrder(sortcol, TFileListModel::SortDirection(sortdir));
+    } else if (m_model->SortDir() != TFileListModel::sdNone) {
+        m_model->SetSortOrder(m_model->SortColumn(), TFileListModel::sdNone);
+    }
 }
 
 void TMainForm::SetThumbnailSize(int width, int height, bool hideCaptions)

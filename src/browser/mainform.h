@@ -5,6 +5,7 @@
 #include "browser/shelllist.h"
 #include <QMainWindow>
 #include <QStringList>
+#include <array>
 #include <functional>
 
 struct TAppState;
@@ -44,6 +45,18 @@ struct TBrowserHooks {
     std::function<void()> checkForUpdate;
     // Scheduled at start when no folder, picture or project was given.
     std::function<void()> scheduleUpdateCheck;
+};
+
+// The details view's column layout, kept while the program runs so that it
+// follows the user from folder to folder and back from another view style.
+struct TSavedColumn {
+    int width = 0;  // pixels at 96 dpi
+    int position = 0;
+    bool visible = true;
+};
+struct TSavedColumns {
+    std::array<TSavedColumn, 6> columns{};
+    bool saved = false;
 };
 
 class TMainForm : public QMainWindow {
@@ -87,6 +100,11 @@ public:
     QString CurrentPath;  // its full path
     QString StatusStr;
     TPMViewStyle liststyle = pvsThumb;
+    TSavedColumns SavedColumns;
+    // The sort column and direction as last saved with the columns (-1:
+    // nothing saved yet).
+    int sortcol = -1;
+    int sortdir = 0;
 
     TFileListModel *Model() const { return m_model; }
     TShellList *List() const { return ShellList; }
@@ -149,6 +167,14 @@ private:
     void saveState();
     void FormShow();
     void ApplyListStyle(TPMViewStyle style);
+    // Before a view change and before the list is filled anew: the details
+    // columns (in the details view) and the sort into SavedColumns.
+    void SaveColumnState();
+    // After the list was filled and on coming back to the details view.
+    void RestoreColumnState();
+    bool ColumnStateApplies() const;
+    // Saved columns put back on a folder's columns (of the six kept).
+    static constexpr int kRestoredColumns = 5;
     void onSelectionChanged();
     void onFolderScanned(quint64 gen, const QString &folder, const QList<struct TFolderEntry> &entries, bool ok);
     void leaveFolder();
@@ -175,7 +201,6 @@ private:
     bool m_commandPending = false;
     double Split1Rel = 0.3;
     double Split2Rel = 0.35;
-    int m_groupColumn = 2;
     int m_colorScheme = 2;
     bool m_shown = false;
     bool m_applyingGeometry = false;

@@ -1,16 +1,92 @@
 #include "browser/shelllist.h"
+#include "browser/columnsettings.h"
 #include "browser/filelistmodel.h"
+#include "browser/grouping.h"
 #include "browser/thumbqueue.h"
+#include "controls/modaldimmed.h"
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QListView>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTreeView>
 
-TThumbDelegate::TThumbDelegate(TFileListModel *model, TThumbnailQueue *thumbs, QObject *parent)
-    : QStyledItemDelegate(parent), m_model(model), m_thumbs(thumbs)
+namespace {
+
+bool IsGroupHeader(const QModelIndex &index)
+{
+    return index.data(TGroupProxyModel::GroupHeaderRole).toBool();
+}
+
+// Cells of the one-line list, at 96 dpi (Qt scales them on other screens).
+constexpr int kListCellWidth = 209;
+constexpr int kListCellHeight = 18;
+
+}  // namespace
+
+void PaintGroupHeader(QPainter *p, const QStyleOptionViewItem &option, const QString &caption)
+{
+    p->save();
+    QFont font = option.font;
+    font.setBold(true);
+    const QFontMetrics fm(font);
+    const QRect r = option.rect.adjusted(6, 0, -6, 0);
+    const QString text = fm.elidedText(caption, Qt::ElideRight, std::max(0, r.width() - 40));
+    // The caption in a darker shade of the selection colour, as a heading.
+    QColor ink = option.palette.color(QPalette::Highlight);
+    if (ink.lightness() > 140)
+        ink = ink.darker(150);
+    p->setFont(font);
+    p->setPen(ink);
+    p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text);
+    const int x = r.left() + fm.horizontalAdvance(text) + 8;
+    const int y = r.center().y() + 1;
+    if (x < r.right()) {
+        QLinearGradient g(x, 0, r.right(), 0);
+        QColor line = ink;
+        line.setAlpha(140);
+        g.setColorAt(0, line);
+        line.setAlpha(0);
+        g.setColorAt(1, line);
+        p->setPen(QPen(QBrush(g), 1));
+        p->drawLine(x, y, r.right(), y);
+    }
+    p->restore();
+}
+
+int GroupHeaderHeight(const QFontMetrics &fm)
+{
+    return fm.height() + 14;
+}
+
+TFileListView::TFileListView(QWidget *parent) : QListView(parent) {}
+
+int TFileListView::GroupHeaderWidth() const
+{
+    // The width the view lays rows out in: it keeps room for the vertical
+    // scroll bar whether shown or not. A header fills it, less the spacing
+    // before and after, so it never shares its line and never wraps alone.
+    int w = maximumViewportSize().width();
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded)
+        w -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    return std::max(1, w - 2 * spacing() - 1);
+}
+
+QModelIndex TFileListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    // Home, Page Up and Page Down may end on a header, which the view then
+    // refuses as disabled and the focus stays put; the header's first item is
+    // meant (every header has one after it).
+    QModelIndex next = QListView::moveCursor(cursorAction, modifiers);
+    if (next.isValid() && IsGroupHeader(next))
+        next = next.siblingAtRow(next.row() + 1);
+    return next;
+}
+
+TThumbDelegate::TThumbDelegate(TFileListModel *model, TThumbnailQueue *thumbs, TFileListView *view)
+    : QStyledItemDelegate(view), m_model(model), m_thumbs(thumbs), m_view(view)
 {
 }
 
@@ -25,14 +101,25 @@ QRect TThumbDelegate::CheckRect(const QRect &cell) const
     return QRect(cell.left() + 5, cell.top() + 5, 14, 14);
 }
 
-QSize TThumbDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+QSize TThumbDelegate::CellSize(const QFontMetrics &fm) const
 {
-    const int lines = m_hideCaptions ? 0 : 2 * option.fontMetrics.height();
+    const int lines = m_hideCaptions ? 0 : 2 * fm.height();
     return QSize(m_thumb.width() + 12, m_thumb.height() + 12 + lines);
+}
+
+QSize TThumbDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (IsGroupHeader(index))
+        return QSize(m_view->GroupHeaderWidth(), GroupHeaderHeight(option.fontMetrics));
+    return CellSize(option.fontMetrics);
 }
 
 void TThumbDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
+    if (IsGroupHeader(index)) {
+        PaintGroupHeader(p, option, index.data().toString());
+        return;
+    }
     p->save();
     const QRect cell = option.rect.adjusted(2, 2, -2, -2);
     const bool marked = index.data(TFileListModel::MarkedRole).toBool();
@@ -92,6 +179,8 @@ void TThumbDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, cons
 bool TThumbDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                                  const QModelIndex &index)
 {
+    if (IsGroupHeader(index))
+        return false;
     if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick) {
         auto *me = static_cast<QMouseEvent *>(event);
         if (me->button() == Qt::LeftButton
@@ -106,15 +195,45 @@ bool TThumbDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const
     return false;
 }
 
+TRowDelegate::TRowDelegate(TFileListView *view, QObject *parent) : QStyledItemDelegate(parent), m_view(view) {}
+
+void TRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (IsGroupHeader(index)) {
+        if (index.column() == 0)
+            PaintGroupHeader(painter, option, index.data().toString());
+        return;
+    }
+    QStyledItemDelegate::paint(painter, option, index);
+}
+
+QSize TRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (IsGroupHeader(index))
+        return QSize(m_view ? m_view->GroupHeaderWidth() : option.rect.width(), GroupHeaderHeight(option.fontMetrics));
+    const QSize base = QStyledItemDelegate::sizeHint(option, index);
+    const int height = std::max(kListCellHeight, base.height());
+    return m_view ? QSize(kListCellWidth, height) : QSize(base.width(), height);
+}
+
 TShellList::TShellList(TFileListModel *model, TThumbnailQueue *thumbs, QWidget *parent)
     : QStackedWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("ShellList"));
-    m_list = new QListView(this);
+    m_groups = new TGroupProxyModel(this);
+    m_groups->setObjectName(QStringLiteral("GroupProxy"));
+    m_groups->setSourceModel(model);
+    m_groups->setItemFunction([model](int row) {
+        const TFileItem &item = model->Item(row);
+        return TGroupItem{item.name, model->data(model->index(row, TFileListModel::colType)).toString(), item.isDir,
+                          item.size, item.modified};
+    });
+
+    m_list = new TFileListView(this);
     m_list->setObjectName(QStringLiteral("lvFiles"));
-    m_list->setModel(model);
+    m_list->setModel(m_groups);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setUniformItemSizes(true);
+    m_list->setViewMode(QListView::ListMode);
     m_list->setResizeMode(QListView::Adjust);
     m_list->setMovement(QListView::Static);
     m_list->setLayoutMode(QListView::Batched);
@@ -125,7 +244,7 @@ TShellList::TShellList(TFileListModel *model, TThumbnailQueue *thumbs, QWidget *
 
     m_details = new QTreeView(this);
     m_details->setObjectName(QStringLiteral("tvFiles"));
-    m_details->setModel(model);
+    m_details->setModel(m_groups);
     m_details->setRootIsDecorated(false);
     m_details->setItemsExpandable(false);
     m_details->setUniformRowHeights(true);
@@ -133,11 +252,18 @@ TShellList::TShellList(TFileListModel *model, TThumbnailQueue *thumbs, QWidget *
     m_details->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_details->setSortingEnabled(false);
     m_details->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_details->header()->setSectionsClickable(true);
-    m_details->header()->setSortIndicatorShown(true);
-    m_details->header()->setSectionResizeMode(QHeaderView::Interactive);
+    m_details->setItemDelegate(new TRowDelegate(nullptr, m_details));
+    QHeaderView *header = m_details->header();
+    header->setSectionsClickable(true);
+    header->setSectionsMovable(true);
+    header->setSortIndicatorShown(true);
+    header->setStretchLastSection(false);  // every column keeps the width it is given
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QWidget::customContextMenuRequested, this,
+            [this, header](const QPoint &pos) { ColumnMenu()->popup(header->mapToGlobal(pos)); });
     m_details->setColumnWidth(0, 260);
-    connect(m_details->header(), &QHeaderView::sectionClicked, this, [this](int col) {
+    connect(header, &QHeaderView::sectionClicked, this, [this](int col) {
         const bool same = m_model->SortColumn() == col && m_model->SortDir() == TFileListModel::sdAscending;
         m_model->SetSortOrder(col, same ? TFileListModel::sdDescending : TFileListModel::sdAscending);
         m_details->header()->setSortIndicator(col, same ? Qt::DescendingOrder : Qt::AscendingOrder);
@@ -146,16 +272,24 @@ TShellList::TShellList(TFileListModel *model, TThumbnailQueue *thumbs, QWidget *
     m_selection = m_list->selectionModel();
     m_details->setSelectionModel(m_selection);
 
-    m_thumbDelegate = new TThumbDelegate(model, thumbs, this);
-    m_plainDelegate = new QStyledItemDelegate(this);
+    m_thumbDelegate = new TThumbDelegate(model, thumbs, m_list);
+    m_listDelegate = new TRowDelegate(m_list, this);
 
     addWidget(m_list);
     addWidget(m_details);
 
     for (QAbstractItemView *v : {static_cast<QAbstractItemView *>(m_list), static_cast<QAbstractItemView *>(m_details)}) {
         v->installEventFilter(this);
-        connect(v, &QAbstractItemView::activated, this, [this](const QModelIndex &i) { emit activated(i.row()); });
+        connect(v, &QAbstractItemView::activated, this, [this](const QModelIndex &i) {
+            const int row = ModelRow(i);
+            if (row >= 0)
+                emit activated(row);
+        });
     }
+    // Header rows span the details view; they come anew with every regrouping.
+    connect(m_groups, &QAbstractItemModel::modelReset, this, &TShellList::spanHeaders);
+    connect(m_groups, &QAbstractItemModel::layoutChanged, this, &TShellList::spanHeaders);
+    runDialog = [this](QDialog *dialog) { return ShowModalDimmed(dialog, window()); };
     SetViewStyle(pvsThumb);
 }
 
@@ -178,46 +312,68 @@ void TShellList::SetViewStyle(TPMViewStyle style)
     if (style != pvsReport && style != pvsList)
         style = pvsThumb;
     m_style = style;
-    if (style == pvsReport) {
-        setCurrentWidget(m_details);
-    } else if (style == pvsList) {
-        m_list->setItemDelegate(m_plainDelegate);
-        m_list->setViewMode(QListView::ListMode);
-        m_list->setFlow(QListView::TopToBottom);
-        m_list->setWrapping(true);
-        m_list->setGridSize(QSize());
-        m_list->setSpacing(1);
-        setCurrentWidget(m_list);
-    } else {
-        m_list->setItemDelegate(m_thumbDelegate);
-        m_list->setViewMode(QListView::IconMode);
-        m_list->setFlow(QListView::LeftToRight);
-        m_list->setWrapping(true);
-        m_list->setSpacing(0);
-        if (m_cell.isValid())
-            m_list->setGridSize(m_cell);
-        setCurrentWidget(m_list);
-    }
+    applyLayout();
+    setCurrentWidget(style == pvsReport ? static_cast<QWidget *>(m_details) : m_list);
     const QModelIndex cur = m_selection->currentIndex();
     if (cur.isValid())
         CurrentView()->scrollTo(cur);
 }
 
+void TShellList::applyLayout()
+{
+    // Ungrouped, the list runs in columns and thumbnails sit on a grid of
+    // equal cells. Grouped, both run in rows, so that a header can take a
+    // line of its own, and every item gives its own size.
+    const bool grouped = Grouped();
+    m_details->setUniformRowHeights(!grouped);
+    if (m_style == pvsReport)
+        return;
+    m_list->setUniformItemSizes(!grouped);
+    if (m_style == pvsList) {
+        m_list->setItemDelegate(m_listDelegate);
+        m_list->setFlow(grouped ? QListView::LeftToRight : QListView::TopToBottom);
+        m_list->setGridSize(QSize());
+        m_list->setSpacing(1);
+    } else {
+        m_list->setItemDelegate(m_thumbDelegate);
+        m_list->setFlow(QListView::LeftToRight);
+        m_list->setSpacing(0);
+        m_list->setGridSize(grouped || !m_cell.isValid() ? QSize() : m_cell);
+    }
+    m_list->setWrapping(true);
+    m_list->doItemsLayout();
+}
+
 void TShellList::SetThumbnailSize(int width, int height, bool hideCaptions)
 {
     // Qt's high-dpi scaling already turns these into device pixels.
-    const int lines = hideCaptions ? 0 : 2 * m_list->fontMetrics().height();
-    const QSize cell(width + 12, height + 12 + lines);
+    m_thumbDelegate->SetThumbSize(QSize(width, height), hideCaptions);
+    const QSize cell = m_thumbDelegate->CellSize(m_list->fontMetrics());
     if (cell == m_cell)
         return;
     m_cell = cell;
-    m_thumbDelegate->SetThumbSize(QSize(width, height), hideCaptions);
     const qreal dpr = devicePixelRatioF();
     const int longer = int(std::max(width, height) * dpr);
     m_thumbDelegate->SetRequestSize(longer <= 128 ? 128 : longer <= 256 ? 256 : 512);
     if (m_style == pvsThumb)
-        m_list->setGridSize(m_cell);
-    m_list->doItemsLayout();
+        applyLayout();
+}
+
+void TShellList::SetGroupColumn(int column)
+{
+    m_groups->setGroupColumn(column);
+    applyLayout();
+}
+
+int TShellList::GroupColumn() const
+{
+    return m_groups->groupColumn();
+}
+
+void TShellList::spanHeaders()
+{
+    for (const int row : m_groups->headerRows())
+        m_details->setFirstColumnSpanned(row, QModelIndex(), true);
 }
 
 QAbstractItemView *TShellList::CurrentView() const
@@ -225,14 +381,28 @@ QAbstractItemView *TShellList::CurrentView() const
     return m_style == pvsReport ? static_cast<QAbstractItemView *>(m_details) : m_list;
 }
 
+QModelIndex TShellList::ViewIndex(int row) const
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return QModelIndex();
+    return m_groups->mapFromSource(m_model->index(row, 0));
+}
+
+int TShellList::ModelRow(const QModelIndex &viewIndex) const
+{
+    return viewIndex.isValid() ? m_groups->sourceRow(viewIndex.row()) : -1;
+}
+
 QList<int> TShellList::SelectedRows() const
 {
     // The list view selects the name column only, the details view whole
-    // rows: count each row once.
+    // rows: count each row once. Headers are never selected.
     QList<int> rows;
-    for (const QModelIndex &i : m_selection->selectedIndexes())
-        if (i.column() == 0 || !m_selection->isSelected(i.siblingAtColumn(0)))
-            rows.append(i.row());
+    for (const QModelIndex &i : m_selection->selectedIndexes()) {
+        const int row = ModelRow(i);
+        if (row >= 0)
+            rows.append(row);
+    }
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
@@ -240,25 +410,66 @@ QList<int> TShellList::SelectedRows() const
 
 int TShellList::FocusedRow() const
 {
-    const QModelIndex cur = m_selection->currentIndex();
-    return cur.isValid() ? cur.row() : -1;
+    return ModelRow(m_selection->currentIndex());
 }
 
 void TShellList::SelectRows(const QList<int> &rows)
 {
     QItemSelection sel;
-    const int last = m_model->columnCount() - 1;
-    for (int r : rows)
-        sel.select(m_model->index(r, 0), m_model->index(r, last));
+    const int last = m_groups->columnCount() - 1;
+    for (int r : rows) {
+        const QModelIndex i = ViewIndex(r);
+        if (i.isValid())
+            sel.select(i, i.siblingAtColumn(last));
+    }
     m_selection->select(sel, QItemSelectionModel::ClearAndSelect);
 }
 
 void TShellList::FocusRow(int row, bool select)
 {
-    if (row < 0 || row >= m_model->rowCount())
+    const QModelIndex i = ViewIndex(row);
+    if (!i.isValid())
         return;
-    const QModelIndex i = m_model->index(row, 0);
     m_selection->setCurrentIndex(i, select ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
                                             : QItemSelectionModel::NoUpdate);
     CurrentView()->scrollTo(i);
+}
+
+void TShellList::SetCurrentRow(int row)
+{
+    const QModelIndex i = ViewIndex(row);
+    if (i.isValid())
+        m_selection->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
+}
+
+QMenu *TShellList::ColumnMenu()
+{
+    if (!m_columnMenu) {
+        m_columnMenu = new QMenu(this);
+        m_columnMenu->setObjectName(QStringLiteral("pmColumns"));
+    }
+    m_columnMenu->clear();
+    QHeaderView *header = m_details->header();
+    for (const TColumnSetting &c : ColumnsOfHeader(header)) {
+        QAction *a = m_columnMenu->addAction(c.name);
+        a->setCheckable(true);
+        a->setChecked(c.visible);
+        a->setEnabled(c.column != 0);  // the name column always stays
+        const int column = c.column;
+        connect(a, &QAction::toggled, this, [header, column](bool on) { header->setSectionHidden(column, !on); });
+    }
+    m_columnMenu->addSeparator();
+    QAction *more = m_columnMenu->addAction(tr("More..."));
+    more->setObjectName(QStringLiteral("miMoreColumns"));
+    connect(more, &QAction::triggered, this, &TShellList::ShowColumnSettings);
+    return m_columnMenu;
+}
+
+void TShellList::ShowColumnSettings()
+{
+    QHeaderView *header = m_details->header();
+    TFormColumnSettings dlg(window());
+    dlg.SetColumns(ColumnsOfHeader(header));
+    if (runDialog && runDialog(&dlg) == QDialog::Accepted)
+        ApplyColumnsToHeader(header, dlg.Columns());
 }
