@@ -1,4 +1,5 @@
 #include "layout/previewbox.h"
+#include "platform/decodepool.h"
 #include <QContextMenuEvent>
 #include <QHashFunctions>
 #include <QKeyEvent>
@@ -64,17 +65,19 @@ size_t qHash(const TPreviewDecodeKey &k, size_t seed)
 
 TPreviewDecoder::TPreviewDecoder(QObject *parent) : QObject(parent)
 {
-    m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    m_shared->receiver = this;
 }
 
 TPreviewDecoder::~TPreviewDecoder()
 {
-    {
-        QMutexLocker l(&m_shared->lock);
-        m_shared->wanted.clear();
-    }
-    m_pool.clear();
-    m_pool.waitForDone();
+    // Work still queued finds no receiver and ends without decoding; a
+    // decode already running is waited for, as it runs our decode function.
+    QMutexLocker l(&m_shared->lock);
+    m_shared->receiver = nullptr;
+    m_shared->wanted.clear();
+    ++m_shared->generation;
+    while (m_shared->running > 0)
+        m_shared->changed.wait(&m_shared->lock);
 }
 
 void TPreviewDecoder::BeginPass()
@@ -112,41 +115,63 @@ void TPreviewDecoder::Submit(const TPreviewDecodeKey &key, const TCellRequest &r
     m_pending.insert(key);
     std::shared_ptr<Shared> shared = m_shared;
     auto decode = decodeFunction;
-    m_pool.start([this, shared, decode, key, req]() {
-        bool wanted;
-        {
-            QMutexLocker l(&shared->lock);
-            wanted = shared->wanted.contains(key);
-        }
-        TDecodedPicture d;
-        if (wanted) {
-            ++decodesStarted;
-            d = decode(req);
-        } else {
-            ++decodesSkipped;
-        }
-        // The decoder waits for its workers before it goes, so `this` is
-        // alive here; the queued call is dropped if it is gone by then.
-        QMetaObject::invokeMethod(
-            this,
-            [this, key, req, d, wanted]() {
-                m_pending.remove(key);
+    quint64 generation;
+    {
+        QMutexLocker l(&shared->lock);
+        generation = shared->generation;
+        ++shared->queued;
+    }
+    SharedDecodePool().start(
+        [this, shared, decode, key, req, generation]() {
+            bool wanted;
+            {
+                QMutexLocker l(&shared->lock);
+                wanted = shared->receiver && shared->generation == generation &&
+                         shared->wanted.contains(key);
+                // While `running` counts this decode the decoder waits for
+                // it before it goes, so its counters may be used.
                 if (wanted) {
-                    Arrived(key, d);
-                    return;
+                    ++shared->running;
+                    ++decodesStarted;
+                } else if (shared->receiver) {
+                    ++decodesSkipped;
                 }
-                // Skipped as unwanted, but a later pass asked for it again
-                // while this was on its way back: decode it after all.
-                bool wantedNow;
-                {
-                    QMutexLocker l(&m_shared->lock);
-                    wantedNow = m_shared->wanted.contains(key);
-                }
-                if (wantedNow)
-                    Submit(key, req);
-            },
-            Qt::QueuedConnection);
-    });
+            }
+            TDecodedPicture d;
+            if (wanted)
+                d = decode(req);
+            QMutexLocker l(&shared->lock);
+            if (wanted)
+                --shared->running;
+            --shared->queued;
+            shared->changed.wakeAll();
+            if (!shared->receiver)
+                return;  // the decoder is gone
+            // Posted while the lock keeps the decoder from going; a posted
+            // call is dropped with its receiver.
+            QMetaObject::invokeMethod(
+                shared->receiver,
+                [this, key, req, d, wanted, generation]() {
+                    if (generation != m_shared->generation)
+                        return;  // queued before a Reset
+                    m_pending.remove(key);
+                    if (wanted) {
+                        Arrived(key, d);
+                        return;
+                    }
+                    // Skipped as unwanted, but a later pass asked for it again
+                    // while this was on its way back: decode it after all.
+                    bool wantedNow;
+                    {
+                        QMutexLocker l(&m_shared->lock);
+                        wantedNow = m_shared->wanted.contains(key);
+                    }
+                    if (wantedNow)
+                        Submit(key, req);
+                },
+                Qt::QueuedConnection);
+        },
+        DecodePriorityInteractive);
 }
 
 void TPreviewDecoder::Arrived(const TPreviewDecodeKey &key, const TDecodedPicture &d)
@@ -170,13 +195,18 @@ void TPreviewDecoder::Arrived(const TPreviewDecodeKey &key, const TDecodedPictur
 
 void TPreviewDecoder::WaitForIdle()
 {
-    m_pool.waitForDone();
+    QMutexLocker l(&m_shared->lock);
+    while (m_shared->queued > 0)
+        m_shared->changed.wait(&m_shared->lock);
 }
 
 void TPreviewDecoder::Reset()
 {
-    BeginPass();
-    m_pool.clear();
+    {
+        QMutexLocker l(&m_shared->lock);
+        m_shared->wanted.clear();
+        ++m_shared->generation;
+    }
     m_pending.clear();
     m_failed.clear();
     m_logos.clear();

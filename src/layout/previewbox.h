@@ -7,7 +7,8 @@
 // top without touching the box.
 //
 // TPreviewDecoder is the preview's picture source for the page renderer: a
-// picture that is not ready is queued for decoding on a worker thread and
+// picture that is not ready is queued for decoding on the process's decode
+// pool (shared with exports, and within the one decode memory budget) and
 // the renderer gets nothing for now; the result comes back to the user
 // interface thread through a queued signal. Each full page pass states
 // afresh which pictures it wants, so work for a page the user has left is
@@ -20,9 +21,9 @@
 #include <QWheelEvent>
 #include <QImage>
 #include <QMutex>
+#include <QWaitCondition>
 #include <QObject>
 #include <QSet>
-#include <QThreadPool>
 #include <QWidget>
 #include <atomic>
 #include <functional>
@@ -123,9 +124,19 @@ private:
     void Arrived(const TPreviewDecodeKey &key, const TDecodedPicture &d);
     void Submit(const TPreviewDecodeKey &key, const TCellRequest &req);
 
+    // What the decoder and its queued work share. The work may outlive the
+    // decoder (it sits in a pool the decoder does not own): `receiver` is
+    // cleared when the decoder goes, and each piece of work carries the
+    // generation it was queued in, so that work queued before a Reset never
+    // decodes for a later pass.
     struct Shared {
         QMutex lock;
+        QWaitCondition changed;
         QSet<TPreviewDecodeKey> wanted;
+        quint64 generation = 0;
+        QObject *receiver = nullptr;
+        int queued = 0;   // submitted and not finished
+        int running = 0;  // inside the decode function
     };
     std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
     QSet<TPreviewDecodeKey> m_pending;
@@ -133,5 +144,4 @@ private:
     QHash<TPreviewDecodeKey, TDecodedPicture> m_logos;
     QSet<const TPictureRec *> m_placeholders;
     bool m_lastMissed = false;
-    QThreadPool m_pool;
 };

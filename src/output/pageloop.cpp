@@ -5,6 +5,7 @@
 #include "output/imagesink.h"
 #include "output/pdfsink.h"
 #include "platform/decodebudget.h"
+#include "platform/decodepool.h"
 #include <QtConcurrent/QtConcurrentRun>
 #include <QDir>
 #include <QFile>
@@ -22,8 +23,6 @@
 #include <utility>
 
 namespace {
-
-Q_GLOBAL_STATIC(QThreadPool, decodePool)
 
 // Panel size the layout check places its preview page in; the checks depend
 // on device values, the panel only has to be of a usual size.
@@ -154,15 +153,11 @@ private:
             Slot &s = p.items[o.second];
             s.req = reqs[o.second];
             const TCellRequest req = s.req;
-            s.result = QtConcurrent::run(DecodePool(), [req] { return DecodeCellRequest(req); });
+            s.result =
+                QtConcurrent::run(&SharedDecodePool(), [req] { return DecodeCellRequest(req); });
         }
         m_pages.push_back(std::move(p));
     }
-
-    // Decodes run on a pool of their own, so that they neither wait behind
-    // nor hold up the work other parts of the program put on Qt's global
-    // pool (smooth scaling, page encoding).
-    static QThreadPool *DecodePool() { return decodePool(); }
 
     int PendingAfter(int page) const
     {
