@@ -20,15 +20,64 @@
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
+
+namespace {
+
+// Times every event the user-interface thread handles (the outermost
+// dispatch only), so that a stall of the event loop can be told apart:
+// work of ours on that thread, or the thread waiting for a core.
+class TTimingApp : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *e) override
+    {
+        if (!recording || m_depth > 0 || QThread::currentThread() != thread())
+            return QApplication::notify(receiver, e);
+        ++m_depth;
+        QElapsedTimer t;
+        t.start();
+        const qint64 cpu0 = ThreadCpuNs();
+        const bool r = QApplication::notify(receiver, e);
+        const qint64 ns = t.nsecsElapsed(), cpu = ThreadCpuNs() - cpu0;
+        --m_depth;
+        if (ns > longestNs) {
+            longestNs = ns;
+            longestCpuNs = cpu;
+            longestWhat = QStringLiteral("%1 to %2")
+                              .arg(int(e->type()))
+                              .arg(QLatin1String(receiver->metaObject()->className()));
+        }
+        return r;
+    }
+
+    static qint64 ThreadCpuNs()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    }
+
+    bool recording = false;
+    qint64 longestNs = 0, longestCpuNs = 0;
+    QString longestWhat;
+
+private:
+    int m_depth = 0;
+};
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
+    TTimingApp qapp(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orvelan"));
     QApplication::setApplicationName(QStringLiteral("SheetcrafterBench"));
     InstallFontSubstitutes();
@@ -109,6 +158,8 @@ int main(int argc, char **argv)
     bool complete = false;
     QObject::connect(&form, &TLayoutForm::pageComplete, [&]() { complete = true; });
 
+    qapp.recording = true;
+    const qint64 uiCpu0 = TTimingApp::ThreadCpuNs();
     clock.start();
     tick.start();
     last = clock.nsecsElapsed();
@@ -116,6 +167,8 @@ int main(int argc, char **argv)
     while (!(complete && form.Decoder().Pending() == 0) || clock.elapsed() < 1)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double firstPaintMs = clock.nsecsElapsed() / 1e6;
+    const double uiCpuMs = (TTimingApp::ThreadCpuNs() - uiCpu0) / 1e6;
+    qapp.recording = false;
     tick.stop();
 
     // Ordinary repaints copy the page bitmap; a full render of the seen page
@@ -138,6 +191,9 @@ int main(int argc, char **argv)
                 form.screenPageBitmap.height(), int(files.size()));
     std::printf("first complete paint: %.1f ms (%d decodes)\n", firstPaintMs, decodedBefore);
     std::printf("longest event-loop stall during it: %.1f ms\n", longest / 1e6);
+    std::printf("longest event handled during it: %.1f ms (%.1f ms of it on the CPU; event %s)\n",
+                qapp.longestNs / 1e6, qapp.longestCpuNs / 1e6, qPrintable(qapp.longestWhat));
+    std::printf("user-interface thread CPU time during it: %.1f ms\n", uiCpuMs);
     std::printf("repaint of the seen page (copy): %.2f ms\n", repaintMs);
     std::printf("full render of the seen page from the cache: %.1f ms (%d new decodes)\n",
                 rerenderMs, int(decodes.size()) - decodedBefore);

@@ -63,6 +63,11 @@ TWindows::TWindows(TAppState &app) : m_app(app)
         layout->currentdir = m_app.currentdir;
         layout->exec();
     };
+    h.layoutFolder = [this](const QString &folder) {
+        EnsureLayoutWindow();
+        layout->FolderOnStart = folder;
+        layout->exec();
+    };
     h.openProject = [this](const QString &path) {
         EnsureLayoutWindow();
         layout->OpenOnStart = path;

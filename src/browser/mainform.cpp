@@ -1132,29 +1132,11 @@ void TMainForm::FormShow()
         const QString folder = QDir::cleanPath(QFileInfo(args[1]).absoluteFilePath());
         if (!QFileInfo(folder).isDir())
             return;
-        const QStringList found = BuildListFromFolder(folder, m_app.pictures, PictureExtensions());
-        m_app.checkmarkfilelist = found;
         SetMultiFolderMode(true);
-        if (!found.isEmpty()) {
-            const QString first = QFileInfo(found.first()).absolutePath();
-            m_app.currentdir = first;
-            if (first != m_model->Folder()) {
-                m_args.clear();
-                // The layout window opens once the folder of the first
-                // picture is shown with its items marked.
-                auto conn = std::make_shared<QMetaObject::Connection>();
-                *conn = connect(this, &TMainForm::folderEntered, this, [this, conn](const QString &) {
-                    disconnect(*conn);
-                    if (hooks.showLayoutWindow)
-                        hooks.showLayoutWindow();
-                });
-                BrowseTo(first);
-                return;
-            }
-            m_model->SetMarksFromList(found);
-        }
-        if (hooks.showLayoutWindow)
-            hooks.showLayoutWindow();
+        // The layout window reads the folder on a worker and then shows the
+        // folder of the first picture with the pictures marked.
+        if (hooks.layoutFolder)
+            hooks.layoutFolder(folder);
     } else if (args.isEmpty() || args.size() > 2) {
         if (hooks.scheduleUpdateCheck)
             hooks.scheduleUpdateCheck();

@@ -37,6 +37,9 @@ struct TBrowserHooks {
     std::function<void()> showLayoutWindow;
     // Opens a project file in the layout window.
     std::function<void(const QString &path)> openProject;
+    // "-p FOLDER": the layout window lays out every picture of the folder
+    // and its subfolders, reading them while it shows itself.
+    std::function<void(const QString &folder)> layoutFolder;
     // The viewer: start at `index` of the list, as a slideshow or not.
     std::function<void(int index, bool slideshow)> openViewer;
     std::function<bool()> viewerVisible;

@@ -1,6 +1,7 @@
 #include "layout/layoutform.h"
 #include "layout/printing.h"
 #include "engine/cellrender.h"
+#include "engine/extensions.h"
 #include "engine/pagerender.h"
 #include "app/help.h"
 #include "layout/browserlink.h"
@@ -63,6 +64,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 const TPhotoSize StandardPhotoSizes[10] = {
     {4, 6, true},   {3, 5, true},   {4, 5, true},   {5, 7, true},   {8, 10, true},
@@ -689,7 +691,13 @@ void TLayoutForm::FormShow()
     // be undone.
     m_cells->ClearHistory();
 
-    if (!OpenOnStart.isEmpty()) {
+    if (!FolderOnStart.isEmpty()) {
+        const QString folder = FolderOnStart;
+        FolderOnStart.clear();
+        StartFolderList(folder);
+        SettingsToControls();
+        RebuildLayout();
+    } else if (!OpenOnStart.isEmpty()) {
         const QString fn = OpenOnStart;
         OpenOnStart.clear();
         if (OpenKVLFile(fn))
@@ -723,6 +731,7 @@ void TLayoutForm::done(int r)
 
 void TLayoutForm::FormClose()
 {
+    CancelFolderList();
     TLayoutSettings &ls = m_app.settings;
     ls.RotateBestFit = cbRotateBestFit->isChecked();
     m_app.state.UseRotateBestFit =
@@ -752,6 +761,64 @@ void TLayoutForm::FormClose()
     screenPageBitmap = QImage();
     m_pageUnderlay = QImage();
     m_app.cellCache.Clear(0);
+}
+
+// ---------------------------------------------------------------------------
+// The folder start
+
+void TLayoutForm::StartFolderList(const QString &folder)
+{
+    m_buildingList = true;
+    const int request = ++m_listRequest;
+    auto reader = readFolderPictures;
+    if (!reader) {
+        reader = [](const QString &f, TPictureRecList &list) {
+            return BuildListFromFolder(f, list, PictureExtensions());
+        };
+    }
+    // The window waits for this pool before it goes, so `this` outlives the
+    // read; an answer to a read given up since is dropped on arrival.
+    m_backgroundPool.start([this, request, reader, folder]() {
+        auto list = std::make_shared<TPictureRecList>();
+        const QStringList found = reader(folder, *list);
+        QMetaObject::invokeMethod(
+            this, [this, request, list, found]() { FolderListArrived(request, list, found); },
+            Qt::QueuedConnection);
+    });
+}
+
+void TLayoutForm::CancelFolderList()
+{
+    if (m_buildingList)
+        ++m_listRequest;
+    m_buildingList = false;
+}
+
+void TLayoutForm::FolderListArrived(int request, const std::shared_ptr<TPictureRecList> &list,
+                                    const QStringList &found)
+{
+    if (request != m_listRequest || !m_buildingList)
+        return;
+    m_buildingList = false;
+    // The records were built on the worker; the list takes them over.
+    while (!list->isEmpty())
+        m_app.pictures.Append(list->Extract(0));
+    m_app.checkmarkfilelist = found;
+    m_app.MultiFolderMode = true;
+    if (found.isEmpty()) {
+        // Nothing to lay out: the window is not wanted.
+        reject();
+        return;
+    }
+    m_app.currentdir = QFileInfo(found.first()).absolutePath();
+    currentdir = m_app.currentdir;
+    // The browser shows the folder of the first picture, with the pictures
+    // found marked.
+    m_browser.ShowProjectFolder(m_app.currentdir);
+    m_browser.ProjectMarksChanged(m_app);
+    page = 0;
+    RebuildLayout();
+    UpdatePageMetrics();
 }
 
 // ---------------------------------------------------------------------------
@@ -1388,17 +1455,24 @@ void TLayoutForm::PaintPreview()
     const bool drawable = BeginPreviewPass(st, m);
     MarginsExceeded = st.MarginsExceeded;
 
-    QImage bmp(size.isEmpty() ? QSize(1, 1) : size, QImage::Format_RGB32);
+    // The page is drawn over an underlay of paper, background and margin
+    // guides, kept to erase single cells later. Both bitmaps are kept from
+    // pass to pass: touching fresh memory of their size costs more than
+    // drawing the frame.
+    const QSize bitmapSize = size.isEmpty() ? QSize(1, 1) : size;
+    QImage &under = m_pageUnderlay;
+    if (under.size() != bitmapSize || under.format() != QImage::Format_RGB32)
+        under = QImage(bitmapSize, QImage::Format_RGB32);
     // Texts keep their printed proportions.
     const int dpm = std::max(1, int(std::lround(std::max(1, m.scrDpi) / 0.0254)));
-    bmp.setDotsPerMeterX(dpm);
-    bmp.setDotsPerMeterY(dpm);
+    under.setDotsPerMeterX(dpm);
+    under.setDotsPerMeterY(dpm);
     const QColor paper = ColorFromTColor(screenBackColor);
-    bmp.fill(paper);
+    under.fill(paper);
     {
-        QPainter p(&bmp);
+        QPainter p(&under);
         if (ActiveOutput() == aoPrinter) {
-            p.fillRect(bmp.rect(), QBrush(QColor(0xC0, 0xC0, 0xC0), Qt::FDiagPattern));
+            p.fillRect(under.rect(), QBrush(QColor(0xC0, 0xC0, 0xC0), Qt::FDiagPattern));
             p.fillRect(printable.adjusted(1, 1, -1, -1), paper);
         }
         if (!screenBackBitmap.isNull() && screenBackBitmap.size() == size)
@@ -1406,7 +1480,7 @@ void TLayoutForm::PaintPreview()
         if (!MarginsExceeded) {
             const QRect &r = ScreenRectMarginsRemoved;
             p.setPen(QPen(QColor(0x87, 0xCE, 0xEB), 0));
-            const int h = bmp.height(), w = bmp.width();
+            const int h = under.height(), w = under.width();
             if (r.x() > printable.x())
                 p.drawLine(r.x() - 1, 1, r.x() - 1, h - 1);
             if (RectRight(r) < RectRight(printable))
@@ -1417,7 +1491,12 @@ void TLayoutForm::PaintPreview()
                 p.drawLine(1, RectBottom(r), w - 1, RectBottom(r));
         }
     }
-    m_pageUnderlay = bmp;
+    QImage &bmp = screenPageBitmap;
+    if (bmp.size() != bitmapSize || bmp.format() != QImage::Format_RGB32)
+        bmp = QImage(bitmapSize, QImage::Format_RGB32);
+    bmp.setDotsPerMeterX(dpm);
+    bmp.setDotsPerMeterY(dpm);
+    std::memcpy(bmp.bits(), under.constBits(), size_t(under.sizeInBytes()));
     laPageNumber->setText(QStringLiteral("%1 / %2").arg(page + 1).arg(st.LastPage + 1));
 
     m_app.cellCache.HoveredCell = nullptr;
@@ -1451,6 +1530,11 @@ void TLayoutForm::PaintPreview()
         DisplayCellSize();
     }
     lastStatus = ShowLayoutStatus(st, m_app.pictures.Count(), page);
+    if (BuildingList()) {
+        lastStatus.PreviewMessage = lastStatus.StatusText = tr("Preparing list of pictures...");
+        lastStatus.IsError = false;
+        lastStatus.OutputsEnabled = false;
+    }
     if (!lastStatus.PreviewMessage.isEmpty()) {
         QPainter p(&bmp);
         QFont f = font();
@@ -1466,7 +1550,6 @@ void TLayoutForm::PaintPreview()
         p.setPen(QPen(QColor(0xC0, 0xC0, 0xC0), 0));
         p.drawRect(bmp.rect().adjusted(0, 0, -1, -1));
     }
-    screenPageBitmap = bmp;
     ShowLayoutStatusNow();
     UpdatePageNavigation();
     PaintBox->update();
@@ -1552,9 +1635,11 @@ void TLayoutForm::PaintBoxPaint(QPainter &p)
     }
     if (screenPageBitmap.isNull())
         return;
-    QImage img = screenPageBitmap;
-    img.setDevicePixelRatio(PaintBox->PixelRatio());
-    p.drawImage(QPoint(0, 0), img);
+    // The bitmap holds device pixels: drawn over the box's logical size it
+    // lands one to one. (Giving the bitmap the pixel ratio instead would
+    // copy it on every paint.)
+    p.drawImage(QRectF(QPointF(0, 0), QSizeF(screenPageBitmap.size()) / PaintBox->PixelRatio()),
+                screenPageBitmap, QRectF(screenPageBitmap.rect()));
 }
 
 void TLayoutForm::UpdatePageNavigation()
@@ -1732,8 +1817,10 @@ void TLayoutForm::dxbAddPresetClick()
 
 void TLayoutForm::bbPDFOptionsClick()
 {
-    if (!m_pdfOptions)
+    if (!m_pdfOptions) {
         m_pdfOptions = new TPDFOptionsForm(this);
+        m_pdfOptions->SetSettingsPaths(m_app.settingsPaths);
+    }
     const int r = RunDialog(m_pdfOptions, [&] {
         return m_pdfOptions->Execute(m_app.output, m_app.settings, this);
     });
@@ -1752,8 +1839,10 @@ void TLayoutForm::bbPDFOptionsClick()
 
 void TLayoutForm::bbImageOptionsClick()
 {
-    if (!m_imageOptions)
+    if (!m_imageOptions) {
         m_imageOptions = new TImageOptionsForm(this);
+        m_imageOptions->SetSettingsPaths(m_app.settingsPaths);
+    }
     if (RunDialog(m_imageOptions, [&] { return m_imageOptions->Execute(m_app.output, this); }) !=
         QDialog::Accepted)
         return;
@@ -1958,6 +2047,8 @@ void TLayoutForm::BB_SaveClick()
 
 bool TLayoutForm::OpenKVLFile(const QString &fn)
 {
+    // A project replaces the pictures a folder start is still reading.
+    CancelFolderList();
     MarkPresetModified();
     TProjectReport report;
     QString error;

@@ -137,6 +137,17 @@ public:
     bool SizeExceeded = false;
     QString currentdir;
     QString OpenOnStart;
+    // The "-p FOLDER" start: set before the window is shown. The window
+    // shows at once and says that the list is being prepared while the
+    // folder and its subfolders are read on a worker; then the pictures
+    // found are laid out.
+    QString FolderOnStart;
+    // Reads the pictures of a folder and its subfolders into `list` and
+    // returns their paths. Runs on a worker thread; tests replace it to hold
+    // the reading back.
+    std::function<QStringList(const QString &folder, TPictureRecList &list)> readFolderPictures;
+    // The picture list of a folder start is still being read.
+    bool BuildingList() const { return m_listRequest > 0 && m_buildingList; }
     bool ModePreselected = false;
     // The page mode chosen in the mode wizard, when it was.
     int PreselectedMode = -1;
@@ -313,6 +324,10 @@ private:
     void ShowLayoutStatusNow();
     void SetPrinterLandscape(bool landscape);
     bool PrinterLandscapeDiffers() const;
+    void StartFolderList(const QString &folder);
+    void FolderListArrived(int request, const std::shared_ptr<TPictureRecList> &list,
+                           const QStringList &found);
+    void CancelFolderList();
     void CellDecoded(const TPictureRec *rec, const QImage &bitmap, int reduction);
     void CheckPageComplete();
     void DrawNextArrival();
@@ -337,6 +352,8 @@ private:
     QString m_openDialogFile; // the project opened last
     bool m_shownOnce = false;
     bool m_pageCompleteSent = false;
+    bool m_buildingList = false;
+    int m_listRequest = 0;  // numbers the folder reads; older answers are dropped
     QString m_lastImageFilter;
     QThreadPool m_backgroundPool;
     TCellEditor *m_cells = nullptr;

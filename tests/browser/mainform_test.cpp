@@ -47,6 +47,7 @@ protected:
         auto form = std::make_unique<TMainForm>(app);
         form->hooks.showLayoutWindow = [this] { ++layoutShown; };
         form->hooks.openProject = [this](const QString &p) { projectOpened = p; };
+        form->hooks.layoutFolder = [this](const QString &f) { folderLaidOut = f; };
         form->hooks.openViewer = [this](int index, bool) { viewerIndex = index; };
         form->hooks.scheduleUpdateCheck = [this] { ++updateChecks; };
         return form;
@@ -88,6 +89,7 @@ protected:
     int updateChecks = 0;
     int viewerIndex = -1;
     QString projectOpened;
+    QString folderLaidOut;
 };
 
 TEST_F(MainFormTest, FoldersFirstAndMarksIndependentOfSelection)
@@ -268,6 +270,7 @@ TEST_F(MainFormTest, CommandLineForms)
         layoutShown = updateChecks = 0;
         viewerIndex = -1;
         projectOpened.clear();
+        folderLaidOut.clear();
         QStringList args;
         for (QString a : c.args)
             args.append(a.replace("%A", A).replace("%B", B));
@@ -288,10 +291,10 @@ TEST_F(MainFormTest, CommandLineForms)
         if (c.project) {
             EXPECT_EQ(projectOpened, A + "/project.kvl");
         }
-        EXPECT_EQ(layoutShown, c.layout ? 1 : 0);
+        // The layout window reads the folder itself (its own tests).
+        EXPECT_EQ(layoutShown, 0);
+        EXPECT_EQ(folderLaidOut, c.layout ? B : QString());
         if (c.layout) {
-            EXPECT_EQ(app.pictures.Count(), 4);
-            EXPECT_EQ(form->Model()->MarkedCount(), 4);
             EXPECT_TRUE(form->MultiFolderMode());
         }
         EXPECT_EQ(updateChecks, c.updateCheck ? 1 : 0);

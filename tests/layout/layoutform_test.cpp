@@ -5,9 +5,13 @@
 #include "app/startup.h"
 #include "common/fakeprinter.h"
 #include "common/testutil.h"
+#include "dialogs_util.h"
 #include "engine/extensions.h"
 #include "layout/browserlink.h"
+#include "layout/dpcustompdfsize.h"
+#include "layout/imageoptions.h"
 #include "layout/layoutform.h"
+#include "layout/pdfoptions.h"
 #include "layout/previewbox.h"
 #include "storage/presets.h"
 #include "storage/project.h"
@@ -19,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSemaphore>
@@ -647,6 +652,45 @@ TEST_F(LayoutFormTest, ExportsWriteFilesAndLeaveThePreviewAlone)
     EXPECT_EQ(form->lastExport.pages, 0);
 }
 
+TEST_F(LayoutFormTest, OutputSettingsDialogsKeepTheirValuesForTheNextRun)
+{
+    AddPictures(2, Qt::darkGreen);
+    Open();
+    // A custom PDF size confirmed inside "PDF Settings", then an image width.
+    form->runDialog = [](QDialog *d, const std::function<int()> &run) {
+        if (auto *pdf = qobject_cast<TPDFOptionsForm *>(d)) {
+            dialogtest::WhenShown(pdf, "btnOk", [pdf] {
+                TdlgCustomPdfSize *custom = pdf->CustomDialog();
+                dialogtest::WhenShown(custom, "btnOk", [custom] {
+                    dialogtest::Retype(custom->aedWidth, QStringLiteral("7"));
+                    dialogtest::Retype(custom->aedHeight, QStringLiteral("9"));
+                });
+                pdf->btnCustomClick();
+            });
+        } else if (auto *img = qobject_cast<TImageOptionsForm *>(d)) {
+            dialogtest::WhenShown(img, "btnOk", [img] {
+                dialogtest::Retype(img->aedPixelsX, QStringLiteral("1234"));
+            });
+        }
+        return run();
+    };
+    form->bbPDFOptionsClick();
+    form->bbImageOptionsClick();
+    ASSERT_EQ(app->output.PDFSizeIndex, 10);
+    ASSERT_EQ(app->output.OutImageWidth, 1234);
+
+    // The next window of the next run starts from what was confirmed.
+    form->close();
+    form.reset();
+    app->output = TOutputSettings();
+    Open();
+    EXPECT_EQ(app->output.PDFSizeIndex, 10);
+    EXPECT_DOUBLE_EQ(app->output.CustomPdfWidth, 7.0);
+    EXPECT_DOUBLE_EQ(app->output.CustomPdfHeight, 9.0);
+    EXPECT_EQ(app->output.OutImageWidth, 1234);
+    EXPECT_EQ(form->laPDFPageSize->text(), form->cbPageFormats->itemText(10));
+}
+
 TEST(LayoutStart, ArgumentsChooseTheStart)
 {
     struct Case {
@@ -678,10 +722,39 @@ TEST_F(LayoutFormTest, FolderAndProjectStartsOpenWithTheirPages)
     for (int i = 0; i < 4; ++i)
         testutil::writeSolidPicture(picDir + QStringLiteral("/sub"), QStringLiteral("y%1.png").arg(i),
                                     60, 40, Qt::gray, "png");
-    BuildListFromFolder(picDir, app->pictures, PictureExtensions());
-    Open();
+    // "-p FOLDER": the folder is read on a worker that waits here until the
+    // window has shown itself and answered the event loop.
+    QSemaphore gate;
+    std::atomic<bool> onUiThread{false};
+    QThread *ui = QThread::currentThread();
+    WriteSetting(app->settingsPaths, Setting::ActiveOutput, 1);
+    form = std::make_unique<TLayoutForm>(*app, *link, &printer);
+    form->readFolderPictures = [&](const QString &folder, TPictureRecList &list) {
+        onUiThread = QThread::currentThread() == ui;
+        gate.acquire();
+        return BuildListFromFolder(folder, list, PictureExtensions());
+    };
+    form->FolderOnStart = picDir;
+    form->resize(900, 700);
+    form->show();
+    QTest::qWait(30);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->BuildingList());
+    EXPECT_EQ(form->lastStatus.PreviewMessage, QStringLiteral("Preparing list of pictures..."));
+    EXPECT_FALSE(form->bbNext->isEnabled());
+    EXPECT_FALSE(form->bbOutputPDF->isEnabled());
+    EXPECT_EQ(app->pictures.Count(), 0);
+    gate.release();
+    ASSERT_TRUE(testutil::waitUntil([&] { return !form->BuildingList(); }));
+    ASSERT_TRUE(WaitComplete());
+    EXPECT_FALSE(onUiThread.load());
     EXPECT_EQ(app->pictures.Count(), 8);
     EXPECT_EQ(form->laPageNumber->text(), QStringLiteral("1 / 2"));
+    EXPECT_TRUE(form->bbNext->isEnabled());
+    // The browser is told the folder of the first picture and the marks.
+    EXPECT_EQ(app->browserFolder, picDir + QStringLiteral("/sub"));
+    EXPECT_EQ(app->checkmarkfilelist.size(), 8);
+    EXPECT_TRUE(app->MultiFolderMode);
 
     QString error;
     const QString fn = tmp.filePath(QStringLiteral("start.kvl"));
@@ -701,6 +774,18 @@ TEST_F(LayoutFormTest, FolderAndProjectStartsOpenWithTheirPages)
     EXPECT_TRUE(form->OpenOnStart.isEmpty());
     EXPECT_EQ(app->pictures.Count(), 8);
     EXPECT_EQ(form->laPageNumber->text(), QStringLiteral("1 / 8"));
+
+    // A folder without pictures: the window closes again.
+    form->close();
+    form.reset();
+    app->pictures.Clear();
+    const QString empty = tmp.filePath(QStringLiteral("empty"));
+    QDir().mkpath(empty);
+    form = std::make_unique<TLayoutForm>(*app, *link, &printer);
+    form->FolderOnStart = empty;
+    form->show();
+    ASSERT_TRUE(testutil::waitUntil([&] { return !form->isVisible(); }));
+    EXPECT_EQ(app->pictures.Count(), 0);
 }
 
 }  // namespace
