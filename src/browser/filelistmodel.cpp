@@ -27,7 +27,14 @@ QString TypeText(const TFileItem &item)
     if (it != byExtension.constEnd())
         return *it;
     static const QMimeDatabase db;
-    const QString text = db.mimeTypeForFile(item.name, QMimeDatabase::MatchExtension).comment();
+    const QMimeType mime = db.mimeTypeForFile(item.name, QMimeDatabase::MatchExtension);
+    QString text;
+    if (ext == QLatin1String(".kvl"))  // ours, known to the desktop only once installed
+        text = QCoreApplication::translate("TFileListModel", "Layout project");
+    else if (mime.isDefault() && ext.size() > 1)
+        text = QCoreApplication::translate("TFileListModel", "%1 file").arg(ext.mid(1).toUpper());
+    else
+        text = mime.comment();
     byExtension.insert(ext, text);
     return text;
 }

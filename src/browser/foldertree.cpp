@@ -272,6 +272,13 @@ void TFolderTree::populate(QTreeWidgetItem *item)
                 }
                 if (ok && node->childCount() == 0)
                     node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+                // Nodes read in above the current folder's node push it down,
+                // out of sight in a long folder: bring it back.
+                bool above = false;
+                for (const QTreeWidgetItem *p = cur ? cur->parent() : nullptr; p && !above; p = p->parent())
+                    above = p == node;
+                if (above)
+                    scrollToItem(cur);
                 m_selecting = wasSelecting;
             });
     scanner->scan(path, sfFoldersOnly);

@@ -34,8 +34,9 @@ void PaintGroupHeader(QPainter *p, const QStyleOptionViewItem &option, const QSt
     const QFontMetrics fm(font);
     const QRect r = option.rect.adjusted(6, 0, -6, 0);
     const QString text = fm.elidedText(caption, Qt::ElideRight, std::max(0, r.width() - 40));
-    // The caption in a darker shade of the selection colour, as a heading.
-    QColor ink = option.palette.color(QPalette::Highlight);
+    // The caption in a darker shade of the selection colour, as a heading
+    // (from the active colours: a header is a disabled row).
+    QColor ink = option.palette.color(QPalette::Active, QPalette::Highlight);
     if (ink.lightness() > 140)
         ink = ink.darker(150);
     p->setFont(font);
@@ -262,7 +263,10 @@ TShellList::TShellList(TFileListModel *model, TThumbnailQueue *thumbs, QWidget *
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header, &QWidget::customContextMenuRequested, this,
             [this, header](const QPoint &pos) { ColumnMenu()->popup(header->mapToGlobal(pos)); });
-    m_details->setColumnWidth(0, 260);
+    // Wide enough for a name, a size, a type and a date and time.
+    static const int widths[TFileListModel::colCount] = {260, 80, 130, 150};
+    for (int c = 0; c < TFileListModel::colCount; ++c)
+        m_details->setColumnWidth(c, widths[c]);
     connect(header, &QHeaderView::sectionClicked, this, [this](int col) {
         const bool same = m_model->SortColumn() == col && m_model->SortDir() == TFileListModel::sdAscending;
         m_model->SetSortOrder(col, same ? TFileListModel::sdDescending : TFileListModel::sdAscending);

@@ -93,8 +93,9 @@ TEST_F(FileListGroupingTest, GroupByMenuCaptionsChecksAndHeaderRowsInEveryView)
 {
     const QString jpeg = form->Model()->data(form->Model()->index(Row("IMG_001.jpg"), TFileListModel::colType)).toString();
     const QString png = form->Model()->data(form->Model()->index(Row("scan.png"), TFileListModel::colType)).toString();
-    const QString kvl = form->Model()->data(form->Model()->index(Row("album.kvl"), TFileListModel::colType)).toString();
-    QStringList types{jpeg, png, kvl};
+    // Our own projects have a type name even where the desktop does not
+    // know them yet.
+    QStringList types{jpeg, png, QStringLiteral("Layout project")};
     types.removeDuplicates();
     std::sort(types.begin(), types.end());
     struct Case {
