@@ -2,6 +2,7 @@
 #include "engine/appstate.h"
 #include "engine/geometry.h"
 #include "engine/imageops.h"
+#include "engine/pagerender.h"
 #include "engine/tags.h"
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -269,13 +270,6 @@ void AdjustDecodeHints(const TLayoutState &state, const TLayoutSettings &setting
         widthHint = m;
         heightHint = m;
     }
-}
-
-TDecodedPicture LoadCellPicture(const TAppState &app, const QString &path, int widthHint,
-                                int heightHint, TColor paperColor)
-{
-    AdjustDecodeHints(app.state, app.settings, widthHint, heightHint);
-    return LoadPictureBitmap(path, widthHint, heightHint, paperColor);
 }
 
 // ---------------------------------------------------------------------------
@@ -621,8 +615,14 @@ void DrawCell(QPainter &cv, const QRect &cell, const QImage &bitmap, QImage *sha
     }
 }
 
+bool CellWantsSharperBitmap(const TScreenCellData &entry)
+{
+    return entry.AssignedPicRec && !entry.AssignedPicRec->isBlank() &&
+           !entry.BitmapCache.isNull() && entry.BitmapJpgScale >= 2 && entry.BitmapStretch > 1.25;
+}
+
 QRect RedrawCell(TAppState &app, PScreenCellData entry, bool reparse, QImage &pageBitmap,
-                 const QImage *previewBackground)
+                 const QImage *previewBackground, TPictureSource *source)
 {
     if (!entry || !entry->AssignedPicRec || pageBitmap.isNull())
         return QRect();
@@ -631,29 +631,34 @@ QRect RedrawCell(TAppState &app, PScreenCellData entry, bool reparse, QImage &pa
     if (cell.width() <= 0 || cell.height() <= 0)
         return QRect();
 
-    QImage bitmap;
-    if (!rec->isBlank()) {
-        if (entry->BitmapJpgScale < 2 || entry->BitmapStretch <= 1.25) {
-            bitmap = entry->BitmapCache;
-        } else {
-            const double f = rec->zoomfactor * entry->BitmapStretch;
-            const TDecodedPicture d =
-                LoadCellPicture(app, rec->filename, RoundHalfEven(cell.width() * f),
-                                RoundHalfEven(cell.height() * f), app.state.PaperColor);
-            if (!d.bitmap.isNull()) {
-                entry->BitmapCache = d.bitmap;
-                entry->BitmapJpgScale = d.reduction;
-            }
-            bitmap = entry->BitmapCache;
-        }
-    }
+    // Asks the source for a sharper bitmap; true when it answered at once.
+    bool asked = false;
+    auto sharpen = [&]() {
+        asked = true;
+        const TDecodedPicture d =
+            source->Get(CellRequestFor(app, rec, cell, app.state.PaperColor));
+        if (d.bitmap.isNull())
+            return false;
+        entry->BitmapCache = d.bitmap;
+        entry->BitmapJpgScale = d.reduction;
+        return true;
+    };
+    auto draw = [&](bool parse) {
+        QPainter p(&pageBitmap);
+        if (previewBackground && !previewBackground->isNull())
+            p.drawImage(cell.topLeft(), *previewBackground, cell);
+        else
+            p.fillRect(cell, ColorFromTColor(app.state.PaperColor));
+        DrawCell(p, cell, rec->isBlank() ? QImage() : entry->BitmapCache, nullptr, parse, entry,
+                 okPreview, rec, app);
+    };
 
-    QPainter p(&pageBitmap);
-    if (previewBackground && !previewBackground->isNull())
-        p.drawImage(cell.topLeft(), *previewBackground, cell);
-    else
-        p.fillRect(cell, ColorFromTColor(app.state.PaperColor));
-    DrawCell(p, cell, bitmap, nullptr, reparse, entry, okPreview, rec, app);
-    p.end();
+    // The magnification of the last drawing, and then that of this one (a
+    // zoom changes it only as the cell is drawn).
+    if (source && CellWantsSharperBitmap(*entry))
+        sharpen();
+    draw(reparse);
+    if (source && !asked && CellWantsSharperBitmap(*entry) && sharpen())
+        draw(false);
     return cell;
 }

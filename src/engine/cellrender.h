@@ -13,6 +13,8 @@
 #include <QString>
 #include <array>
 
+class TPictureSource;
+
 class QFontMetrics;
 class QPainter;
 struct TAppState;
@@ -73,10 +75,6 @@ int MeasureCaptionBand(int dpi, TPageMode mode, const TFontRecord &font, const Q
 void AdjustDecodeHints(const TLayoutState &state, const TLayoutSettings &settings,
                        int &widthHint, int &heightHint);
 
-// Decodes a cell's picture with adjusted hints.
-TDecodedPicture LoadCellPicture(const TAppState &app, const QString &path, int widthHint,
-                                int heightHint, TColor paperColor);
-
 // Draws picture `bitmap` of record `rec` into cell `cell` on `cv`.
 // The render-pass values (PaperColor, BorderInset, ShadowMargin) of
 // app.state must be set (DrawPage does). On the preview `entry` receives
@@ -88,9 +86,18 @@ void DrawCell(QPainter &cv, const QRect &cell, const QImage &bitmap, QImage *sha
               TAppState &app);
 
 // Redraws one preview cell in place after its picture was turned, zoomed or
-// panned: reuses or re-decodes the cached bitmap, erases the cell on
-// `pageBitmap` (from `previewBackground` when given, else the paper colour)
-// and draws it again. Returns the rectangle of `pageBitmap` to copy to the
-// screen (empty when nothing was drawn).
+// panned: erases the cell on `pageBitmap` (from `previewBackground` when
+// given, else the paper colour) and draws it again from the cached bitmap.
+// When that bitmap was decoded reduced and is shown magnified beyond 1.25, a
+// sharper one is asked of `source`: one that answers at once (a direct
+// decoder) replaces the cached bitmap before drawing; one that answers later
+// (the preview's worker decoder) leaves the stretched bitmap drawn until the
+// new one arrives. Without a source the cached bitmap is always used.
+// Returns the rectangle of `pageBitmap` to copy to the screen (empty when
+// nothing was drawn).
 QRect RedrawCell(TAppState &app, PScreenCellData entry, bool reparse, QImage &pageBitmap,
-                 const QImage *previewBackground);
+                 const QImage *previewBackground, TPictureSource *source = nullptr);
+
+// The cached bitmap of `entry` was decoded reduced and is shown magnified
+// beyond 1.25: a sharper decode is due.
+bool CellWantsSharperBitmap(const TScreenCellData &entry);

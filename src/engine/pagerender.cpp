@@ -169,6 +169,12 @@ bool CellsDrawable(const TAppState &app)
 
 }  // namespace
 
+TCellRequest CellRequestFor(const TAppState &app, PPictureRec rec, const QRect &cell,
+                            TColor paperColor)
+{
+    return RequestFor(app, rec, cell, paperColor);
+}
+
 std::vector<TCellRequest> PageCellRequests(const TAppState &app, int page, QRect target, int dpi,
                                            TColor paperColor, TPictureSource *logoSource)
 {

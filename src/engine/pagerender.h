@@ -54,6 +54,12 @@ public:
     TDecodedPicture Get(const TCellRequest &req) override { return DecodeCellRequest(req); }
 };
 
+// What a cell's picture is decoded with: the cell's size enlarged by the
+// picture's zoom, both sides the larger one when it may be turned or
+// cropped, and transparency flattened onto `paperColor`.
+TCellRequest CellRequestFor(const TAppState &app, PPictureRec rec, const QRect &cell,
+                            TColor paperColor);
+
 // The pictures page `page` will decode when drawn with the same arguments,
 // in drawing order, blank cells left out. `target` is the area inside the
 // margins on the target and `dpi` the target's resolution. The logo is not

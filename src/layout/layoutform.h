@@ -308,6 +308,11 @@ protected:
     void OpenMarginsDialog() override { bbMarginsClick(); }
     void OpenBackgroundDialog() override { bbBackgroundClick(); }
     void CellSetFileMark(const QString &sourcePath, bool marked) override;
+    TPictureSource *CellPictureSource() override;
+    int CellRunDialog(QDialog *dialog, const std::function<int()> &run) override
+    {
+        return RunDialog(dialog, run);
+    }
 
 private:
     void BuildControls();

@@ -1,8 +1,11 @@
 #include "layout/layoutform_cells.h"
+#include "controls/modaldimmed.h"
 #include "engine/cellrender.h"
 #include "layout/commandpanel.h"
+#include "layout/layoutform.h"
 #include "layout/multiply.h"
 #include "layout/picturelabeling.h"
+#include "layout/previewbox.h"
 #include "layout/settings.h"
 #include <QAction>
 #include <QContextMenuEvent>
@@ -114,32 +117,49 @@ TCellEditor::TCellEditor(TCellEditHost &host, QObject *parent) : QObject(parent)
     connect(&UndoStack, &QUndoStack::canUndoChanged, acUndo, &QAction::setEnabled);
     connect(&UndoStack, &QUndoStack::canRedoChanged, acRedo, &QAction::setEnabled);
 
-    // The program's own dialogs, created on first use and kept.
+    // The program's own dialogs, created on first use and kept, each run
+    // through the window's dialog runner.
     askCopies = [this](const QString &fileName) {
-        auto *dlg = m_host.CellWindow()->findChild<TMultiplyForm *>();
+        QWidget *win = m_host.CellWindow();
+        auto *dlg = win->findChild<TMultiplyForm *>();
         if (!dlg)
-            dlg = new TMultiplyForm(m_host.CellWindow());
-        return dlg->Execute(fileName, m_host.CellWindow());
+            dlg = new TMultiplyForm(win);
+        dlg->LoadSettings(fileName);
+        const int r = m_host.CellRunDialog(dlg, [dlg, win] { return ShowModalDimmed(dlg, win); });
+        return r == QDialog::Accepted ? dlg->Copies() : 0;
     };
     editManualLabels = [this](PPictureRec rec) {
-        auto *dlg = m_host.CellWindow()->findChild<TPictureLabelingForm *>();
+        QWidget *win = m_host.CellWindow();
+        auto *dlg = win->findChild<TPictureLabelingForm *>();
         if (!dlg)
-            dlg = new TPictureLabelingForm(m_host.CellWindow());
+            dlg = new TPictureLabelingForm(win);
         TAppState &app = m_host.CellApp();
-        return dlg->Execute(app.settings, *rec, app.pictures.IndexOf(rec), app.pictures.Count(),
-                            m_host.CellWindow()) == QDialog::Accepted;
+        dlg->LoadSettings(app.settings, *rec, app.pictures.IndexOf(rec), app.pictures.Count());
+        const int r = m_host.CellRunDialog(dlg, [dlg, win] { return ShowModalDimmed(dlg, win); });
+        // The dialog ran its own event loop: the record may have gone.
+        if (r != QDialog::Accepted || app.pictures.IndexOf(rec) < 0)
+            return false;
+        dlg->StoreSettings(*rec);
+        return true;
     };
     editAutoLabels = [this](int tab) {
-        auto *dlg = m_host.CellWindow()->findChild<TSettingsForm *>();
+        QWidget *win = m_host.CellWindow();
+        auto *dlg = win->findChild<TSettingsForm *>();
         if (!dlg)
-            dlg = new TSettingsForm(m_host.CellWindow());
+            dlg = new TSettingsForm(win);
         if (tab >= 0)
             dlg->SelectTab(TSettingsForm::TTab(tab));
-        const int r = dlg->Execute(m_host.CellApp().settings, m_host.CellWindow());
-        return r == QDialog::Accepted && dlg->Modified;
+        TLayoutSettings &settings = m_host.CellApp().settings;
+        dlg->LoadSettings(settings);
+        const int r = m_host.CellRunDialog(dlg, [dlg, win] { return ShowModalDimmed(dlg, win); });
+        dlg->Modified = r == QDialog::Accepted && dlg->StoreSettings(settings);
+        return dlg->Modified;
     };
     showInformation = [this](const QString &text) {
-        QMessageBox::information(m_host.CellWindow(), QString(), text);
+        QMessageBox box(QMessageBox::Information, m_host.CellWindow()->windowTitle(), text,
+                        QMessageBox::Ok, m_host.CellWindow());
+        box.setObjectName(QStringLiteral("CellInformation"));
+        m_host.CellRunDialog(&box, [&box] { return box.exec(); });
     };
     RetranslateUi();
 }
@@ -243,7 +263,8 @@ void TCellEditor::RedrawHovered(bool reparse)
     const PScreenCellData c = app.cellCache.HoveredCell;
     if (!c)
         return;
-    const QRect r = RedrawCell(app, c, reparse, m_host.CellPageBitmap(), m_host.CellUnderlay());
+    const QRect r = RedrawCell(app, c, reparse, m_host.CellPageBitmap(), m_host.CellUnderlay(),
+                               m_host.CellPictureSource());
     if (!r.isEmpty())
         m_host.CellUpdateBox(r);
     OutlineHovered();
@@ -725,4 +746,12 @@ bool TCellEditor::eventFilter(QObject *o, QEvent *e)
     if (e->type() == QEvent::KeyPress)
         return PaintBoxKeyDown(static_cast<QKeyEvent *>(e));
     return QObject::eventFilter(o, e);
+}
+
+// ---------------------------------------------------------------------------
+// The layout window as host
+
+TPictureSource *TLayoutForm::CellPictureSource()
+{
+    return m_decoder;
 }

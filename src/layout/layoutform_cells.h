@@ -15,6 +15,8 @@
 #include <functional>
 
 class QAction;
+class QDialog;
+class TPictureSource;
 class QContextMenuEvent;
 class QKeyEvent;
 class QMenu;
@@ -62,6 +64,13 @@ public:
     virtual void OpenBackgroundDialog() = 0;
     // Sets the browser's check mark of a file (removal and its undo).
     virtual void CellSetFileMark(const QString &sourcePath, bool marked) = 0;
+    // Where a sharper picture for a magnified cell is asked for. The
+    // preview's decoder answers later, on the user-interface thread, and
+    // the window draws the picture when it arrives.
+    virtual TPictureSource *CellPictureSource() = 0;
+    // Runs one of the editor's dialogs (`run` shows it and returns its
+    // result), so that the window can put its own dialog runner in between.
+    virtual int CellRunDialog(QDialog * /*dialog*/, const std::function<int()> &run) { return run(); }
 };
 
 class TCellEditor : public QObject {

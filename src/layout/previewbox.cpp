@@ -99,6 +99,12 @@ TDecodedPicture TPreviewDecoder::Get(const TCellRequest &req)
         return {};
     {
         QMutexLocker l(&m_shared->lock);
+        // A picture has one cell on a page: a request for other sizes of the
+        // same picture (a zoom changed since) is no longer wanted, and its
+        // result is dropped if it arrives after all.
+        if (req.rec)
+            m_shared->wanted.removeIf(
+                [&](const TPreviewDecodeKey &k) { return k.rec == req.rec && !(k == key); });
         m_shared->wanted.insert(key);
     }
     m_lastMissed = true;

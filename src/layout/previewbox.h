@@ -87,7 +87,8 @@ public:
     void BeginPass();
     // Ready pictures are returned; anything else is queued (once) and an
     // empty picture returned. Cell records asked for that way are remembered
-    // as placeholders until their picture arrives.
+    // as placeholders until their picture arrives. The latest request for a
+    // record replaces its earlier ones of the same pass.
     TDecodedPicture Get(const TCellRequest &req) override;
     // Whether the last Get had to queue its request (or is still waiting).
     bool LastGetMissed() const { return m_lastMissed; }

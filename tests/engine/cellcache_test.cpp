@@ -230,13 +230,40 @@ TEST_F(CellCacheReuse, RedrawCellReusesOrRedecodes)
     EXPECT_EQ(PictureDecodeCount(), before);
     EXPECT_TRUE(Near(page.pixel(100, 100), Qt::red, 10));
 
-    // A reduced picture shown magnified beyond 1.25 is decoded again.
+    // A reduced picture shown magnified beyond 1.25 wants a sharper decode:
+    // without a source the cached bitmap is drawn all the same...
     PScreenCellData r = app.cellCache.Find(app.pictures[1], QRect(200, 0, 200, 200));
     ASSERT_NE(r, nullptr);
     ASSERT_EQ(r->BitmapJpgScale, 2);
     r->BitmapStretch = 1.5;
     QImage bg = BlankPage(400, 200, 96, Qt::green);
     RedrawCell(app, r, false, page, &bg);
+    EXPECT_EQ(PictureDecodeCount(), before);
+    EXPECT_EQ(r->BitmapJpgScale, 2);
+
+    // ...a source that answers later is asked with the zoomed cell's size
+    // while the stretched bitmap stays on the page...
+    struct Later : TPictureSource {
+        std::vector<TCellRequest> asked;
+        TDecodedPicture Get(const TCellRequest &req) override
+        {
+            asked.push_back(req);
+            return {};
+        }
+    } later;
+    app.pictures[1]->zoomfactor = 2.0;
+    page.fill(Qt::white);
+    RedrawCell(app, r, false, page, &bg, &later);
+    ASSERT_FALSE(later.asked.empty());
+    EXPECT_EQ(later.asked.back().rec, app.pictures[1]);
+    EXPECT_EQ(later.asked.back().widthHint, 400);
+    EXPECT_EQ(r->BitmapJpgScale, 2);
+    EXPECT_TRUE(Near(page.pixel(300, 100), Qt::blue, 10));
+
+    // ...and one that answers at once replaces the bitmap before drawing.
+    TDirectPictureSource direct;
+    r->BitmapStretch = 1.5;
+    RedrawCell(app, r, false, page, &bg, &direct);
     EXPECT_EQ(PictureDecodeCount(), before + 1);
     EXPECT_EQ(r->BitmapJpgScale, 1);  // a PNG decodes at full size
     EXPECT_TRUE(Near(page.pixel(300, 100), Qt::blue, 10));

@@ -88,6 +88,8 @@ public:
     void OpenMarginsDialog() override { ++margins; }
     void OpenBackgroundDialog() override { ++backgrounds; }
     void CellSetFileMark(const QString &p, bool m) override { marks.emplace_back(p, m); }
+    TDirectPictureSource direct;
+    TPictureSource *CellPictureSource() override { return &direct; }
 };
 
 class Cells : public RenderTest {

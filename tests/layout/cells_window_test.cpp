@@ -1,17 +1,26 @@
 // Cell editing in the real layout window: edits made through the window's
 // preview and controls, then the page drawn for an image file.
 #include "common/testutil.h"
+#include "engine/cellrender.h"
 #include "engine/pagerender.h"
 #include "layout/browserlink.h"
 #include "layout/commandpanel.h"
 #include "layout/layoutform.h"
+#include "layout/multiply.h"
+#include "layout/picturelabeling.h"
 #include "layout/previewbox.h"
+#include "layout/settings.h"
 #include "platform/settingsstore.h"
 #include "storage/settingscatalog.h"
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMutex>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSlider>
@@ -19,6 +28,8 @@
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -227,6 +238,151 @@ TEST_F(CellsWindow, ExpandFromTheCellMenuCoversTheWholeGrid)
         }
     EXPECT_LE(std::abs(left - target.x()), 3);
     EXPECT_LE(std::abs(right + 1 - (target.x() + target.width())), 3);
+}
+
+TEST_F(CellsWindow, ZoomAsksTheWorkersForASharperPictureAndDropsStaleOnes)
+{
+    // Fine stripes, so that a reduced decode blurs them to grey and a
+    // stretched reduced bitmap looks unlike the sharp one.
+    QImage stripes(1200, 1200, QImage::Format_RGB32);
+    for (int y = 0; y < stripes.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(stripes.scanLine(y));
+        for (int x = 0; x < stripes.width(); ++x)
+            line[x] = (x / 2) % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+    }
+    const QString path = tmp.filePath(QStringLiteral("stripes.jpg"));
+    ASSERT_TRUE(stripes.save(path, "jpg", 95));
+    app->pictures.Add(path);
+    Open(3, 3);
+    const PPictureRec rec = app->pictures[0];
+    auto entry = [&]() -> PScreenCellData {
+        for (int i = 0; i < app->cellCache.Count(); ++i)
+            if (app->cellCache.Items(i)->AssignedPicRec == rec &&
+                !app->cellCache.Items(i)->CellRect.isEmpty())
+                return app->cellCache.Items(i);
+        return nullptr;
+    };
+    ASSERT_NE(entry(), nullptr);
+    ASSERT_GE(entry()->BitmapJpgScale, 4) << "the fixture must decode reduced at first";
+
+    // Decodes are held until the zoom is done; the ones for the sizes passed
+    // on the way come back late, after the last one.
+    std::atomic<bool> open{false};
+    std::atomic<int> finalHint{std::numeric_limits<int>::max()};
+    std::atomic<int> workerDecodes{0}, uiDecodes{0};
+    QThread *ui = QThread::currentThread();
+    QMutex seenLock;
+    std::vector<std::pair<int, int>> seen;  // width hint, reduction
+    form->Decoder().decodeFunction = [&](const TCellRequest &req) {
+        if (QThread::currentThread() == ui)
+            ++uiDecodes;
+        while (!open)
+            QThread::msleep(1);
+        TDecodedPicture d = DecodeCellRequest(req);
+        ++workerDecodes;
+        {
+            QMutexLocker l(&seenLock);
+            seen.emplace_back(req.widthHint, d.reduction);
+        }
+        if (req.widthHint < finalHint)
+            QThread::msleep(150);
+        return d;
+    };
+    const quint64 decodesBefore = PictureDecodeCount();
+
+    const QPoint c = CellCentre(0);
+    Mouse(QEvent::MouseMove, c + QPoint(10, 10), Qt::NoButton, Qt::NoButton);
+    ASSERT_TRUE(testutil::waitUntil([&] { return ed->paCommand->isVisible(); }, 2000));
+    for (int zoom = 150; zoom <= 400; zoom += 50)
+        ed->paCommand->tbZoomfactor->setValue(zoom);
+    EXPECT_DOUBLE_EQ(rec->zoomfactor, 4.0);
+    // Meanwhile the cell shows the reduced bitmap, stretched.
+    ASSERT_NE(entry(), nullptr);
+    EXPECT_GE(entry()->BitmapJpgScale, 4);
+    EXPECT_GT(entry()->BitmapStretch, 1.25);
+
+    finalHint = CellRequestFor(*app, rec, entry()->CellRect, app->state.PaperColor).widthHint;
+    open = true;
+    ASSERT_TRUE(WaitComplete());
+    form->Decoder().WaitForIdle();
+    ASSERT_TRUE(WaitComplete());
+
+    EXPECT_EQ(uiDecodes, 0);
+    EXPECT_GE(workerDecodes, 1);
+    // Every decode there was ran on a worker.
+    EXPECT_EQ(PictureDecodeCount() - decodesBefore, quint64(workerDecodes));
+
+    // The sizes passed on the way gave blurrier decodes than the last one...
+    int finalReduction = 0, staleReduction = 0;
+    for (const auto &[hint, reduction] : seen) {
+        int &r = hint == finalHint ? finalReduction : staleReduction;
+        r = std::max(r, reduction);
+    }
+    ASSERT_GT(finalReduction, 0);
+    ASSERT_GT(staleReduction, finalReduction) << "the fixture must make stale decodes differ";
+    // ...and came back later, yet the cell holds the last one and the page
+    // shows it.
+    const PScreenCellData e = entry();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->BitmapJpgScale, finalReduction);
+    EXPECT_LE(e->BitmapStretch, 1.25);
+    QImage fresh = form->screenPageBitmap.copy();
+    TCellEditHost &host = *form;
+    RedrawCell(*app, e, false, fresh, host.CellUnderlay());
+    EXPECT_EQ(form->screenPageBitmap.copy(e->CellRect), fresh.copy(e->CellRect));
+}
+
+// Each dialog cell editing opens goes through the window's dialog runner, so
+// that one replacement answers all of them; what the dialog holds when the
+// runner returns OK is what the edit takes.
+TEST_F(CellsWindow, EveryCellDialogRunsThroughTheWindowsDialogRunner)
+{
+    app->pictures.Add(Solid(QStringLiteral("a.png"), kRed));
+    app->pictures.Add(Solid(QStringLiteral("b.png"), kGreen));
+    Open(2, 1, [](TLayoutSettings &s) { s.GrowToFit = false; });  // nothing to pan
+    std::vector<std::string> ran;
+    form->runDialog = [&](QDialog *d, const std::function<int()> &) {
+        ran.push_back(d->metaObject()->className());
+        if (auto *m = qobject_cast<TMultiplyForm *>(d)) {
+            EXPECT_EQ(m->laPicture->text(), QStringLiteral("a.png"));
+            m->JvED_Multiply->setValue(2);
+        } else if (auto *l = qobject_cast<TPictureLabelingForm *>(d)) {
+            l->ED_CH2->setText(QStringLiteral("typed"));
+        } else if (auto *a = qobject_cast<TSettingsForm *>(d)) {
+            a->edPH2->setText(QStringLiteral(" Head "));
+        }
+        return int(QDialog::Accepted);
+    };
+    const PPictureRec a = app->pictures[0];
+    // The menu items act on the cell clicked last.
+    auto clickFirst = [&] {
+        Mouse(QEvent::MouseButtonPress, CellCentre(0), Qt::LeftButton, Qt::LeftButton);
+        Mouse(QEvent::MouseButtonRelease, CellCentre(0), Qt::LeftButton, Qt::NoButton);
+    };
+
+    clickFirst();
+    ed->PictureLabeling1->trigger();
+    EXPECT_EQ(a->texth2, QStringLiteral("typed"));
+
+    clickFirst();
+    ed->Multiply1->trigger();
+    ASSERT_TRUE(WaitComplete());
+    EXPECT_EQ(app->pictures.Count(), 4);
+    EXPECT_EQ(app->pictures.IndexOf(a), 2);
+
+    form->bbLabeling->click();
+    EXPECT_EQ(app->settings.TextPH2, QStringLiteral("Head"));
+    ASSERT_TRUE(WaitComplete());
+
+    // A drag on a picture too small to pan explains itself in a message.
+    const QPoint c = CellCentre(0);
+    Mouse(QEvent::MouseButtonPress, c, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, c + QPoint(40, 0), Qt::NoButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, c + QPoint(40, 0), Qt::LeftButton, Qt::NoButton);
+
+    const std::vector<std::string> want = {"TPictureLabelingForm", "TMultiplyForm", "TSettingsForm",
+                                           "QMessageBox"};
+    EXPECT_EQ(ran, want);
 }
 
 }  // namespace
