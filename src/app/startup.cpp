@@ -8,14 +8,14 @@
 #include "engine/cellrender.h"
 #include "layout/layoutform.h"
 #include "layout/modewizard.h"
-#include "platform/printing/qprintercaps.h"
+#include "layout/printing.h"
+#include "platform/printercaps.h"
+#include "platform/printing/printerquery.h"
 #include "storage/settingscatalog.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <memory>
 
 TStartRequest ParseStartArguments(const QStringList &args)
@@ -34,12 +34,17 @@ TStartRequest ParseStartArguments(const QStringList &args)
 
 TWindows::TWindows(TAppState &app) : m_app(app)
 {
-    // A printer only when the print system names one; the layout window
-    // falls back to the PDF output otherwise.
-    if (!QPrinterInfo::defaultPrinterName().isEmpty()) {
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        m_caps = std::make_unique<TQPrinterCaps>(m_printer.get());
-    }
+    // The printer the layout window starts with, asked of the print system
+    // on a thread of its own; until it answers (or when it names none) the
+    // window offers the PDF output.
+    m_printerQuery = std::make_unique<TStartPrinterQuery>();
+    QObject::connect(m_printerQuery.get(), &TStartPrinterQuery::answered, m_printerQuery.get(),
+                     [this] {
+                         m_caps = m_printerQuery->TakePrinter();
+                         if (layout)
+                             layout->Printing().PrinterFound(m_caps.get());
+                     });
+    m_printerQuery->Start(ReadSetting(m_app.settingsPaths, Setting::Printer));
     main = std::make_unique<TMainForm>(app);
     m_link = std::make_unique<TMainFormLink>(*main);
     TBrowserHooks &h = main->hooks;
@@ -75,7 +80,11 @@ TWindows::TWindows(TAppState &app) : m_app(app)
     };
 }
 
-TWindows::~TWindows() = default;
+TWindows::~TWindows()
+{
+    // The layout window points at the printer.
+    layout.reset();
+}
 
 void TWindows::EnsureLayoutWindow()
 {

@@ -6,11 +6,11 @@
 #include <memory>
 
 class QApplication;
-class QPrinter;
 class TLayoutForm;
 class TMainForm;
 class TMainFormLink;
-class TQPrinterCaps;
+class TPrinterCaps;
+class TStartPrinterQuery;
 class TdlgModeWizard;
 struct TAppState;
 
@@ -39,8 +39,9 @@ public:
 
 private:
     TAppState &m_app;
-    std::unique_ptr<QPrinter> m_printer;
-    std::unique_ptr<TQPrinterCaps> m_caps;
+    // The printer, found off the user-interface thread after the start.
+    std::unique_ptr<TStartPrinterQuery> m_printerQuery;
+    std::unique_ptr<TPrinterCaps> m_caps;
     std::unique_ptr<TMainFormLink> m_link;
     int m_wizardMode = -1;
 };

@@ -19,6 +19,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -126,6 +127,41 @@ TLayoutPrinting::~TLayoutPrinting() = default;
 void TLayoutPrinting::SetDialogs(std::unique_ptr<TPrintDialogs> dialogs)
 {
     m_dialogs = std::move(dialogs);
+}
+
+void TLayoutPrinting::PrinterFound(TPrinterCaps *printer)
+{
+    TLayoutForm &f = m_form;
+    if (!printer || f.Printer())
+        return;
+    QString name;
+    try {
+        name = printer->PrinterName();
+        printer->SetLandscape(f.App().settings.Landscape);
+    } catch (const EPrinterError &) {
+        return;
+    }
+    if (name.isEmpty())
+        return;
+    f.SetPrinter(printer);
+    if (!f.isVisible())
+        return;  // showing the window fills the printer tab
+    f.laPrinter->setText(name);
+    f.apcOutput->setTabEnabled(0, true);
+    // The window opened on the PDF tab only for want of a printer: back to
+    // the printer tab the user left it on.
+    if (f.apcOutput->currentIndex() != 0 &&
+        ReadSetting(f.App().settingsPaths, Setting::ActiveOutput) == 0) {
+        f.apcOutput->setCurrentIndex(0);  // refills the formats and the metrics
+        return;
+    }
+    if (f.apcOutput->currentIndex() == 0) {
+        try {
+            f.FillPageFormats();
+        } catch (const EPrinterError &) {
+        }
+        f.UpdatePageMetrics();
+    }
 }
 
 bool TLayoutPrinting::SwitchPrinter(const QString &queue)

@@ -51,6 +51,11 @@ public:
     void bbPrinterSetupClick();
 
     void SetDialogs(std::unique_ptr<TPrintDialogs> dialogs);
+
+    // The printer found at start arrived (it is not owned). A window that
+    // has a printer keeps it; one already shown takes the new one into its
+    // printer tab at once.
+    void PrinterFound(TPrinterCaps *printer);
     // Makes the printer object for a queue chosen in a dialog (tests give
     // their own); the window keeps it while it is the current printer.
     std::function<std::unique_ptr<TPrinterCaps>(const QString &queue)> openPrinter;

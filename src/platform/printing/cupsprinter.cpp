@@ -60,6 +60,45 @@ QString CupsDefaultQueue()
     return name;
 }
 
+TStartPrinter OpenStartPrinter(const QString &remembered)
+{
+    TStartPrinter r;
+    QString queue;
+    {
+        TDests d;
+        // An empty list with an error status beyond "not found" means that
+        // no scheduler answered.
+        if (d.count == 0) {
+            const ipp_status_t status = cupsLastError();
+            r.schedulerAnswered = status <= IPP_STATUS_OK_EVENTS_COMPLETE ||
+                                  status == IPP_STATUS_ERROR_NOT_FOUND;
+            return r;
+        }
+        r.schedulerAnswered = true;
+        const QByteArray name = remembered.toUtf8();
+        const cups_dest_t *dest =
+            remembered.isEmpty() ? nullptr
+                                 : cupsGetDest(name.constData(), nullptr, d.count, d.dests);
+        if (!dest)
+            dest = cupsGetDest(nullptr, nullptr, d.count, d.dests);
+        // Queues but no default: the first one, as a print dialog offers it.
+        for (int i = 0; !dest && i < d.count; ++i)
+            if (!d.dests[i].instance)
+                dest = &d.dests[i];
+        if (dest)
+            queue = QString::fromUtf8(dest->name);
+    }
+    if (queue.isEmpty())
+        return r;
+    try {
+        r.caps = std::make_unique<TCupsPrinterCaps>(queue);
+    } catch (const EPrinterError &) {
+        // A queue that cannot say what it prints on is no printer to start
+        // with; the window offers the PDF output instead.
+    }
+    return r;
+}
+
 TCupsPrinterCaps::TCupsPrinterCaps(const QString &queue)
 {
     const QByteArray name = queue.toUtf8();

@@ -64,6 +64,17 @@ private:
     bool m_landscape = false;
 };
 
+// The printer a window starts with: the remembered queue while the scheduler
+// still offers it, else the scheduler's default queue. `caps` stays null when
+// there is no usable queue; `schedulerAnswered` is false when no scheduler
+// could be reached at all (another print system may then be tried). Asks the
+// scheduler and may wait for it: call it off the user-interface thread.
+struct TStartPrinter {
+    std::unique_ptr<TCupsPrinterCaps> caps;
+    bool schedulerAnswered = false;
+};
+TStartPrinter OpenStartPrinter(const QString &remembered);
+
 struct TPrintJobOptions {
     QString queue;        // empty: the default queue
     QString title;        // the job's name in the queue

@@ -25,6 +25,15 @@ TQPrinterCaps::TQPrinterCaps(QPrinter *printer) : m_printer(printer)
         CapResolution(*m_printer);
 }
 
+TQPrinterCaps::TQPrinterCaps(std::unique_ptr<QPrinter> printer)
+    : m_own(std::move(printer)), m_printer(m_own.get())
+{
+    if (m_printer)
+        CapResolution(*m_printer);
+}
+
+TQPrinterCaps::~TQPrinterCaps() = default;
+
 void TQPrinterCaps::CapResolution(QPrinter &printer)
 {
     if (printer.resolution() > MaxRenderDpi)

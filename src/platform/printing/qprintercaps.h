@@ -2,6 +2,7 @@
 // Printer capabilities read from a QPrinter and the print system behind it.
 #include "platform/printercaps.h"
 #include <QPageSize>
+#include <memory>
 #include <vector>
 
 class QPrinter;
@@ -11,6 +12,9 @@ public:
     // `printer` is not owned and must outlive this object. Its resolution is
     // lowered to MaxRenderDpi when it is higher.
     explicit TQPrinterCaps(QPrinter *printer);
+    // Owns `printer`.
+    explicit TQPrinterCaps(std::unique_ptr<QPrinter> printer);
+    ~TQPrinterCaps() override;
 
     QString PrinterName() const override;
     QSize Resolution() const override;
@@ -40,5 +44,6 @@ private:
     // Page and printable rectangle in device pixels.
     void Rects(QRect *full, QRect *paint) const;
 
+    std::unique_ptr<QPrinter> m_own;
     QPrinter *m_printer;
 };
