@@ -97,12 +97,26 @@ void TGroupProxyModel::setSourceModel(QAbstractItemModel *source)
     beginResetModel();
     QAbstractProxyModel::setSourceModel(source);
     if (source) {
-        connect(source, &QAbstractItemModel::modelReset, this, &TGroupProxyModel::resetFromSource);
-        connect(source, &QAbstractItemModel::rowsInserted, this, &TGroupProxyModel::resetFromSource);
-        connect(source, &QAbstractItemModel::rowsRemoved, this, &TGroupProxyModel::resetFromSource);
-        connect(source, &QAbstractItemModel::rowsMoved, this, &TGroupProxyModel::resetFromSource);
-        connect(source, &QAbstractItemModel::columnsInserted, this, &TGroupProxyModel::resetFromSource);
-        connect(source, &QAbstractItemModel::columnsRemoved, this, &TGroupProxyModel::resetFromSource);
+        // Any change of rows or columns regroups: the proxy resets with the
+        // source, from before the source changes until after, so that no view
+        // asks for a row the source no longer has.
+        auto begin = [this] { beginResetModel(); };
+        auto end = [this] {
+            rebuild();
+            endResetModel();
+        };
+        connect(source, &QAbstractItemModel::modelAboutToBeReset, this, begin);
+        connect(source, &QAbstractItemModel::modelReset, this, end);
+        connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this, begin);
+        connect(source, &QAbstractItemModel::rowsInserted, this, end);
+        connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this, begin);
+        connect(source, &QAbstractItemModel::rowsRemoved, this, end);
+        connect(source, &QAbstractItemModel::rowsAboutToBeMoved, this, begin);
+        connect(source, &QAbstractItemModel::rowsMoved, this, end);
+        connect(source, &QAbstractItemModel::columnsAboutToBeInserted, this, begin);
+        connect(source, &QAbstractItemModel::columnsInserted, this, end);
+        connect(source, &QAbstractItemModel::columnsAboutToBeRemoved, this, begin);
+        connect(source, &QAbstractItemModel::columnsRemoved, this, end);
         connect(source, &QAbstractItemModel::dataChanged, this, &TGroupProxyModel::onSourceDataChanged);
         connect(source, &QAbstractItemModel::layoutAboutToBeChanged, this, &TGroupProxyModel::onLayoutAboutToChange);
         connect(source, &QAbstractItemModel::layoutChanged, this, &TGroupProxyModel::onLayoutChanged);

@@ -5,6 +5,7 @@
 #include "browser/fileactions.h"
 #include "browser/grouping.h"
 #include "browser/history.h"
+#include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -224,6 +225,54 @@ TEST(FileListGrouping, SelectionSurvivesASortAndMarksPassThrough)
     EXPECT_EQ(f.model.item(1)->checkState(), Qt::Checked);
     EXPECT_GE(changed.count(), 1);
     EXPECT_FALSE(proxy.setData(proxy.index(0, 0), Qt::Checked, Qt::CheckStateRole));  // a header
+}
+
+namespace {
+
+QStringList *g_modelFaults = nullptr;
+void CollectModelFaults(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    if (g_modelFaults && message.contains(QLatin1String("FAIL!")))
+        g_modelFaults->append(message);
+}
+
+}  // namespace
+
+TEST(FileListGrouping, TheProxyStaysAConsistentModelThroughChanges)
+{
+    // Qt's model checker watches every signal of the proxy while the source
+    // is sorted, loses and gains rows, is reset and regrouped.
+    TGroupFixture f;
+    for (const char *n : {"b.jpg", "a.jpg", "c.png", "ab.jpg"})
+        f.add(QString::fromLatin1(n), false, 10, QStringLiteral("picture"), f.now);
+    TGroupProxyModel proxy;
+    QStringList faults;
+    g_modelFaults = &faults;
+    const QtMessageHandler previous = qInstallMessageHandler(CollectModelFaults);
+    {
+        QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::Warning);
+        f.attach(proxy);
+        for (int column : {gcName, gcNone, gcName3, gcSize}) {
+            proxy.setGroupColumn(column);
+            f.model.sort(0, column == gcSize ? Qt::DescendingOrder : Qt::AscendingOrder);
+        }
+        proxy.setGroupColumn(gcName);
+        QPersistentModelIndex kept = proxy.mapFromSource(f.model.index(3, 0));
+        f.items.removeAt(1);
+        f.model.removeRow(1);
+        EXPECT_EQ(proxy.rowCount(), 3 + int(proxy.captions().size()));
+        f.add(QStringLiteral("d.jpg"), false, 10, QStringLiteral("picture"), f.now);
+        EXPECT_EQ(proxy.captions().last(), QStringLiteral("D"));
+        EXPECT_FALSE(proxy.hasChildren(proxy.index(0, 0))) << "a header row has no children";
+        EXPECT_EQ(proxy.headerData(0, Qt::Horizontal).toString(), f.model.headerData(0, Qt::Horizontal).toString());
+        f.items.clear();
+        f.model.clear();
+        EXPECT_EQ(proxy.rowCount(), 0);
+        Q_UNUSED(kept);
+    }
+    qInstallMessageHandler(previous);
+    g_modelFaults = nullptr;
+    EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(QLatin1Char('\n')));
 }
 
 TEST(ColumnSettings, DialogReordersAndHidesColumns)
