@@ -26,7 +26,11 @@ bool TPdfSink::BeginDocument(const TSinkDocument &doc, QString *error)
         Abort();
         return false;
     }
-    m_pdf = std::make_unique<QPdfWriter>(m_scratch->TempPath());
+    // The PDF writer does not look at the result of its writes: a full disk
+    // would show up only as a damaged file for the second pass to trip over.
+    m_scratchDevice = std::make_unique<TSafeFileDevice>(*m_scratch);
+    m_scratchDevice->open(QIODevice::WriteOnly);
+    m_pdf = std::make_unique<QPdfWriter>(m_scratchDevice.get());
     m_pdf->setCreator(QStringLiteral("Sheetcrafter"));
     m_pdf->setTitle(m_options.title);
     m_pdf->setResolution(doc.dpi);
@@ -68,11 +72,18 @@ void TPdfSink::Close()
         m_painter->end();
     m_painter.reset();
     m_pdf.reset();
+    if (m_scratchDevice)
+        m_scratchDevice->close();
 }
 
 bool TPdfSink::Finish(QStringList *files, QString *error)
 {
     Close();
+    if (m_scratchDevice->Failed()) {
+        *error = m_scratchDevice->Error();
+        Abort();
+        return false;
+    }
     // The PDF writer rounds page sizes to whole points; the re-encoding pass
     // sets the exact size again.
     const TPdfRecompressResult rc =
@@ -95,6 +106,7 @@ bool TPdfSink::Finish(QStringList *files, QString *error)
 void TPdfSink::Abort()
 {
     Close();
+    m_scratchDevice.reset();
     m_scratch.reset();
     m_final = nullptr;
     m_staged.Discard();

@@ -36,6 +36,7 @@ private:
     TPdfSinkOptions m_options;
     TStagedFiles m_staged;
     std::unique_ptr<TSafeFile> m_scratch;  // what the PDF writer writes
+    std::unique_ptr<TSafeFileDevice> m_scratchDevice;  // keeps the writer's first failed write
     TSafeFile *m_final = nullptr;           // staged in m_staged
     std::unique_ptr<QPdfWriter> m_pdf;
     std::unique_ptr<QPainter> m_painter;

@@ -205,6 +205,52 @@ void TSafeFile::Discard()
     m_finished = false;
 }
 
+namespace {
+constexpr qsizetype kDeviceBlock = qsizetype(256) << 10;
+}
+
+TSafeFileDevice::TSafeFileDevice(TSafeFile &file) : m_file(file)
+{
+    m_pending.reserve(kDeviceBlock);
+}
+
+TSafeFileDevice::~TSafeFileDevice()
+{
+    if (isOpen())
+        close();
+}
+
+void TSafeFileDevice::close()
+{
+    Flush();
+    QIODevice::close();
+}
+
+bool TSafeFileDevice::Flush()
+{
+    if (Failed())
+        return false;
+    if (!m_pending.isEmpty() && !m_file.Write(m_pending, &m_error))
+        return false;
+    m_pending.clear();
+    return true;
+}
+
+qint64 TSafeFileDevice::readData(char *, qint64)
+{
+    return -1;
+}
+
+qint64 TSafeFileDevice::writeData(const char *data, qint64 size)
+{
+    if (Failed())
+        return -1;
+    m_pending.append(data, qsizetype(size));
+    if (m_pending.size() >= kDeviceBlock && !Flush())
+        return -1;
+    return size;
+}
+
 bool WriteFileSafely(const QString &target, const QByteArray &data, QString *error, int newFileMode)
 {
     TSafeFile f(target);

@@ -12,6 +12,7 @@
 // and unlocked; removed by RemoveStaleTemporaries) from one another program
 // instance is still writing.
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 class TSafeFile {
@@ -60,6 +61,33 @@ private:
     int m_newMode = 0644;
     bool m_finished = false;
     bool m_committed = false;
+};
+
+// An open TSafeFile as a device, for writers that take a QIODevice and do
+// not look at the result of their writes. Writes are gathered into large
+// blocks; the first failure is kept and every later write refused, so the
+// caller can report it, as "TARGET: system message", once the writer is
+// done.
+class TSafeFileDevice : public QIODevice {
+public:
+    explicit TSafeFileDevice(TSafeFile &file);
+    ~TSafeFileDevice() override;
+
+    bool isSequential() const override { return true; }
+    void close() override;
+    // Writes out what is gathered; false once any write has failed.
+    bool Flush();
+    bool Failed() const { return !m_error.isEmpty(); }
+    const QString &Error() const { return m_error; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 writeData(const char *data, qint64 size) override;
+
+private:
+    TSafeFile &m_file;
+    QByteArray m_pending;
+    QString m_error;
 };
 
 // Writes `data` to `target` through a TSafeFile.

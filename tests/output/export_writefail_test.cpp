@@ -1,5 +1,6 @@
-// An export whose writes fail at any step keeps the files it would have
-// replaced and leaves nothing else behind.
+// An export whose writes fail at any step, or that meets a full disk, keeps
+// the files it would have replaced, leaves nothing else behind and says what
+// the system said.
 #include "common/testutil.h"
 #include "engine/appstate.h"
 #include "output/pageloop.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <cerrno>
 #include <cstring>
+#include <iostream>
+#include <sys/mount.h>
 
 namespace {
 
@@ -19,20 +22,57 @@ QByteArray Content(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+// A small file system of its own, filled up on request; unmounted at the
+// end.
+class TSmallDisk {
+public:
+    TSmallDisk()
+    {
+        if (!m_dir.isValid())
+            return;
+        m_mounted = ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, "size=1m") == 0;
+        if (!m_mounted)
+            m_why = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ~TSmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+    }
+    bool Mounted() const { return m_mounted; }
+    const QString &Why() const { return m_why; }
+    QString Path() const { return m_dir.path(); }
+    // Takes every free byte.
+    bool Fill()
+    {
+        QFile filler(m_dir.filePath(QStringLiteral("filler")));
+        if (!filler.open(QIODevice::WriteOnly))
+            return false;
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+        return true;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+    QString m_why;
+};
+
 TEST(ExportWriteFailure, OldOutputStaysAndNoTemporaryIsLeft)
 {
-    QTemporaryDir in, out;
-    ASSERT_TRUE(in.isValid() && out.isValid());
-    TAppState app;
+    QTemporaryDir in;
+    ASSERT_TRUE(in.isValid());
+    QStringList pictures;
     for (int i = 0; i < 3; ++i)
-        app.pictures.Add(testutil::writeSolidPicture(in.path(), QStringLiteral("p%1.jpg").arg(i), 120, 90,
-                                                     QColor::fromHsv(i * 100, 200, 200), "jpg"));
-    app.output.OutImageWidth = 300;
-    app.output.OutImageHeight = 400;
+        pictures << testutil::writeSolidPicture(in.path(), QStringLiteral("p%1.jpg").arg(i), 120, 90,
+                                                QColor::fromHsv(i * 100, 200, 200), "jpg");
 
     struct Step {
         const char *name;
-        TSafeFileStep step;
+        TSafeFileStep step;  // None: a real full disk
         int err;
     };
     const Step steps[] = {
@@ -40,31 +80,50 @@ TEST(ExportWriteFailure, OldOutputStaysAndNoTemporaryIsLeft)
         {"write", TSafeFileStep::Write, ENOSPC},
         {"flush", TSafeFileStep::Flush, EIO},
         {"commit", TSafeFileStep::Commit, EXDEV},
+        {"full disk", TSafeFileStep::None, ENOSPC},
     };
     for (const char *name : {"sheet.pdf", "sheet.png"}) {
-        const QString target = out.filePath(QLatin1String(name));
-        const bool pdf = target.endsWith(".pdf");
-        ASSERT_TRUE(PrepareOutputLayout(app, pdf ? aoPdf : aoImage).OutputsEnabled);
-        TExportJob job;
-        job.kind = pdf ? okPdf : okImage;
-        job.outputPath = target;
-        TExportResult res = ExportLayout(app, job);
-        ASSERT_TRUE(res.ok) << res.error.toStdString();
-        const QByteArray before = Content(target);
-        const QStringList filesBefore = QDir(out.path()).entryList(QDir::Files | QDir::Hidden);
-        app.pictures.Add(QString());  // the next export would differ
+        const bool pdf = QByteArray(name).endsWith(".pdf");
         for (const Step &s : steps) {
             SCOPED_TRACE(std::string(name) + ": " + s.name);
-            ASSERT_TRUE(PrepareOutputLayout(app, pdf ? aoPdf : aoImage).OutputsEnabled);
+            const bool fullDisk = s.step == TSafeFileStep::None;
+            QTemporaryDir plain;
+            TSmallDisk disk;
+            if (fullDisk && !disk.Mounted()) {
+                std::cerr << "full disk not tried: cannot mount a small file system here: "
+                          << disk.Why().toStdString() << "\n";
+                continue;
+            }
+            const QString out = fullDisk ? disk.Path() : plain.path();
+            const QString target = QDir(out).filePath(QLatin1String(name));
+            TAppState layout;
+            for (const QString &p : pictures)
+                layout.pictures.Add(p);
+            layout.output.OutImageWidth = 300;
+            layout.output.OutImageHeight = 400;
+            ASSERT_TRUE(PrepareOutputLayout(layout, pdf ? aoPdf : aoImage).OutputsEnabled);
+            TExportJob job;
+            job.kind = pdf ? okPdf : okImage;
+            job.outputPath = target;
+            TExportResult res = ExportLayout(layout, job);
+            ASSERT_TRUE(res.ok) << res.error.toStdString();
+            const QByteArray before = Content(target);
+            if (fullDisk) {
+                ASSERT_TRUE(disk.Fill());
+            }
+            const QStringList filesBefore = QDir(out).entryList(QDir::Files | QDir::Hidden);
+
+            layout.pictures.Add(QString());  // the next export would differ
+            ASSERT_TRUE(PrepareOutputLayout(layout, pdf ? aoPdf : aoImage).OutputsEnabled);
             InjectSafeFileFailure(s.step, s.err);
-            res = ExportLayout(app, job);
+            res = ExportLayout(layout, job);
             InjectSafeFileFailure(TSafeFileStep::None, 0);
             EXPECT_FALSE(res.ok);
             EXPECT_TRUE(res.error.contains(target)) << res.error.toStdString();
             EXPECT_TRUE(res.error.contains(QString::fromLocal8Bit(std::strerror(s.err))))
                 << res.error.toStdString();
             EXPECT_EQ(Content(target), before);
-            EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
+            EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), filesBefore);
         }
     }
 }
