@@ -173,8 +173,11 @@ void readProject(const QString &fn, TLoaded &p, const TProjectLoadOptions &optio
         df->ReadData(kFiles, QStringLiteral("Vpan"), vpans);
 
         // Every list holds one element per picture (six captions each). One
-        // that runs short was cut; so is a list missing behind others, as
-        // this version writes them all, one after the other.
+        // that runs short was cut. From version 2 on every project carries
+        // all of them, written one after the other behind the picture list:
+        // a missing one means the file ends early, even when the cut falls
+        // exactly behind the picture list. Files of the first version may
+        // lack them and read as defaults.
         struct TList {
             const char *name;
             qsizetype have, need;
@@ -190,16 +193,14 @@ void readProject(const QString &fn, TLoaded &p, const TProjectLoadOptions &optio
             {"Hpan", hpans.size() / 8, n, df->ValueExists(kFiles, QStringLiteral("Hpan"))},
             {"Vpan", vpans.size() / 8, n, df->ValueExists(kFiles, QStringLiteral("Vpan"))},
         };
-        bool anyPresent = false;
         for (const TList &l : lists) {
-            anyPresent = anyPresent || l.present;
             if (l.present && l.have < l.need)
                 throw EProjectDamaged{tr("the list \"%1\" holds %2 of %3 entries.")
                                           .arg(QLatin1String(l.name))
                                           .arg(l.have)
                                           .arg(l.need)};
         }
-        if (anyPresent && p.report.version >= 2)
+        if (p.report.version >= 2)
             for (const TList &l : lists)
                 if (!l.present)
                     throw EProjectDamaged{tr("the list \"%1\" is missing.").arg(QLatin1String(l.name))};

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <set>
 
 namespace {
 
@@ -25,6 +26,22 @@ struct PicSpec {
     double zoom, hpan, vpan;
     const char *caption;  // becomes texth1; textf3 gets "f3:" + caption
 };
+
+QByteArray Content(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The project at `path` as it reads back: opened, then saved to `scratch`.
+// Empty when it does not open.
+QByteArray SavedAgain(const QString &path, const QString &scratch)
+{
+    TAppState app;
+    if (!LoadProject(app, path, nullptr, nullptr) || !SaveProject(app, scratch, nullptr))
+        return QByteArray();
+    return Content(scratch);
+}
 
 class ProjectTest : public ::testing::Test {
 protected:
@@ -311,7 +328,30 @@ public:
         }
         df.WriteData("Files", ident, b);
     }
+    // The per-picture lists every saved project carries, with the values a
+    // new picture has.
+    void defaultLists(int n)
+    {
+        texts(QStringList(6 * n, QString()));
+        for (const char *ident : {"nCols", "nRows"})
+            df.WriteData("Files", ident, repeated(1, 4, n));
+        df.WriteData("Files", "Rotateset", repeated(-1, 4, n));
+        df.WriteData("Files", "Zoom", repeated(0x3ff0000000000000ull, 8, n));
+        for (const char *ident : {"Hpan", "Vpan"})
+            df.WriteData("Files", ident, repeated(0, 8, n));
+    }
     TDataFile df;
+
+private:
+    static QByteArray repeated(quint64 value, int size, int n)
+    {
+        char c[8];
+        qToLittleEndian(value, c);
+        QByteArray b;
+        for (int i = 0; i < n; ++i)
+            b.append(c, size);
+        return b;
+    }
 };
 
 TEST_F(ProjectTest, WindowsProjectCopiedWithItsPictures)
@@ -326,6 +366,7 @@ TEST_F(ProjectTest, WindowsProjectCopiedWithItsPictures)
         p.df.WriteData("", "CurrentPidl", QByteArray("\x0c\x00\x00\x00\x14\x00\x1f\x50\xe0\x4f\xd0\x20\xea\x3a\x00\x00", 16));
         p.names({"C:\\Users\\ana\\Pictures\\IMG_0001.png", "C:\\Users\\ana\\Pictures\\IMG_0002.png",
                  "C:\\Users\\ana\\Pictures\\IMG_0003.png"});
+        p.defaultLists(3);
     }
     TAppState back;
     TProjectReport report;
@@ -461,31 +502,50 @@ TEST_F(ProjectTest, CutOrShortProjectIsDamaged)
         EXPECT_TRUE(error.contains(QLatin1String(c.message))) << error.toStdString();
     }
 
-    // Cut anywhere: in a header, in an entry's data, or between entries.
+    // Cut between entries (also exactly behind the picture list), in a
+    // header or in an entry's data. Each cut is refused as damaged, or reads
+    // back as the whole project did; a project that opens with something
+    // changed would be silent loss. Every byte from the picture list on; in
+    // the settings before it (some 70 entries alike) every entry's first
+    // two and last bytes of its header and its data.
     TAppState app;
-    for (int i = 0; i < 20; ++i)
-        app.pictures.Add(i % 2 ? a : b)->texth1 = QStringLiteral("caption %1").arg(i);
-    const QString whole = root + "/whole.kvl";
-    ASSERT_TRUE(SaveProject(app, whole, nullptr));
-    QFile f(whole);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray good = f.readAll();
-    f.close();
-    int refused = 0, tried = 0;
-    for (qsizetype cut = 1; cut < good.size(); cut += 37) {
+    buildLayout(app, root + "/photos", kLayout);
+    app.settings.Columns = 4;
+    const QString whole = saved(app, "whole.kvl");
+    const QByteArray good = Content(whole);
+    const QByteArray expected = SavedAgain(whole, root + "/again.kvl");
+    ASSERT_FALSE(expected.isEmpty());
+    std::set<qsizetype> cuts;
+    for (qsizetype at = 0; at + 80 <= good.size();) {
+        const qsizetype end = at + 80 + qFromLittleEndian<qint32>(good.constData() + at + 76);
+        ASSERT_LE(end, good.size());
+        if (good.mid(at + 4, 6) == "Files\0") {
+            for (qsizetype c = at; c < good.size(); ++c)
+                cuts.insert(c);
+            break;
+        }
+        for (qsizetype c : {at, at + 1, at + 79, at + 80, at + 81, end - 1})
+            if (c < end)
+                cuts.insert(c);
+        at = end;
+    }
+    ASSERT_GT(cuts.size(), 400u);
+    for (const qsizetype cut : cuts) {
         QFile out(path);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(good.left(cut));
         out.close();
         TAppState back;
         QString error;
-        ++tried;
-        if (!LoadProject(back, path, nullptr, &error) && error.contains(path + "\" is damaged"))
-            ++refused;
-        else
+        if (LoadProject(back, path, nullptr, &error)) {
+            QString saveError;
+            ASSERT_TRUE(SaveProject(back, root + "/again.kvl", &saveError)) << saveError.toStdString();
+            if (Content(root + "/again.kvl") != expected)
+                ADD_FAILURE() << "cut at " << cut << " of " << good.size() << " opened with other content";
+        } else if (!error.contains(path + "\" is damaged")) {
             ADD_FAILURE() << "cut at " << cut << " of " << good.size() << ": " << error.toStdString();
+        }
     }
-    EXPECT_EQ(refused, tried);
 }
 
 TEST_F(ProjectTest, MissingPicturesAndBackgroundAreReported)
@@ -552,6 +612,11 @@ TEST_F(ProjectTest, ScrambledProjectIsRead)
         df.WriteInteger("", "KvlVersion", 2);
         df.WriteInteger("", "Columns", 5);
         df.WriteStrings("Files", "Filenames", {pic});
+        df.WriteStrings("Files", "Texts", QStringList(6, QString()));
+        for (const char *ident : {"nCols", "nRows", "Rotateset"})
+            df.WriteData("Files", ident, QByteArray(4, '\0'));
+        for (const char *ident : {"Zoom", "Hpan", "Vpan"})
+            df.WriteData("Files", ident, QByteArray(8, '\0'));
     }
     TAppState back;
     ASSERT_TRUE(LoadProject(back, path, nullptr, nullptr));
