@@ -1,6 +1,11 @@
 #include "platform/decodebudget.h"
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -21,7 +26,146 @@ std::size_t RoundUp(std::size_t n, std::size_t to)
     return (n + to - 1) / to * to;
 }
 
+// How often an idle budget looks at the machine again.
+constexpr auto kLookInterval = std::chrono::seconds(1);
+
+QByteArray ReadSmallFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.read(64 * 1024);
+}
+
+// A number in bytes as the control-group files write it; -1 for "max", a
+// missing file or anything else. Version 1 writes "no limit" as a value
+// near the largest 64-bit number.
+qint64 ReadBytesFile(const QString &path)
+{
+    const QByteArray text = ReadSmallFile(path).trimmed();
+    bool ok = false;
+    const qulonglong v = text.toULongLong(&ok);
+    if (!ok || v >= (qulonglong(1) << 60))
+        return -1;
+    return qint64(v);
+}
+
+// The value of `key` in a file of "key value" lines (memory.stat), or of
+// "Key: value kB" lines (meminfo, scaled by `unit`); -1 when missing.
+qint64 ReadKeyedValue(const QByteArray &text, const QByteArray &key, qint64 unit)
+{
+    for (const QByteArray &line : text.split('\n')) {
+        if (!line.startsWith(key))
+            continue;
+        QByteArray rest = line.mid(key.size());
+        if (!rest.startsWith(' ') && !rest.startsWith(':') && !rest.startsWith('\t'))
+            continue;
+        rest = rest.mid(rest.startsWith(':') ? 1 : 0).trimmed();
+        const qsizetype space = rest.indexOf(' ');
+        bool ok = false;
+        const qulonglong v = (space < 0 ? rest : rest.left(space)).toULongLong(&ok);
+        if (!ok || v >= (qulonglong(1) << 60) / qulonglong(unit))
+            return -1;
+        return qint64(v) * unit;
+    }
+    return -1;
+}
+
+void TakeTighter(qint64 &field, qint64 value)
+{
+    if (value >= 0 && (field < 0 || value < field))
+        field = value;
+}
+
+// Control groups of the unified hierarchy: every level from ours up to the
+// top of the mount may set memory.max; the tightest one counts.
+void ReadGroupV2(const QString &mount, const QString &group, TMemoryReading &m)
+{
+    QString dir = mount + group;
+    while (dir.size() >= mount.size()) {
+        const qint64 limit = ReadBytesFile(dir + QStringLiteral("/memory.max"));
+        if (limit >= 0) {
+            TakeTighter(m.groupLimit, limit);
+            const qint64 used = ReadBytesFile(dir + QStringLiteral("/memory.current"));
+            const qint64 cache =
+                ReadKeyedValue(ReadSmallFile(dir + QStringLiteral("/memory.stat")), "inactive_file", 1);
+            if (used >= 0)
+                TakeTighter(m.groupFree, std::max<qint64>(0, limit - (used - std::max<qint64>(0, cache))));
+            else
+                TakeTighter(m.groupFree, limit);
+        }
+        if (dir == mount)
+            break;
+        const qsizetype cut = dir.lastIndexOf(QLatin1Char('/'));
+        if (cut < mount.size())
+            dir = mount;
+        else
+            dir.truncate(cut);
+    }
+}
+
+// The memory controller of version 1 sums up its ancestors itself
+// (hierarchical_memory_limit).
+void ReadGroupV1(const QString &mount, const QString &group, TMemoryReading &m)
+{
+    QString dir = mount + group;
+    if (!QFileInfo(dir).isDir())
+        dir = mount;  // a private view of the hierarchy shows our group as its top
+    const QByteArray stat = ReadSmallFile(dir + QStringLiteral("/memory.stat"));
+    qint64 limit = ReadKeyedValue(stat, "hierarchical_memory_limit", 1);
+    TakeTighter(limit, ReadBytesFile(dir + QStringLiteral("/memory.limit_in_bytes")));
+    if (limit < 0)
+        return;
+    TakeTighter(m.groupLimit, limit);
+    const qint64 used = ReadBytesFile(dir + QStringLiteral("/memory.usage_in_bytes"));
+    const qint64 cache = ReadKeyedValue(stat, "total_inactive_file", 1);
+    if (used >= 0)
+        TakeTighter(m.groupFree, std::max<qint64>(0, limit - (used - std::max<qint64>(0, cache))));
+    else
+        TakeTighter(m.groupFree, limit);
+}
+
 }  // namespace
+
+TMemoryReading ReadMemory(const QString &root)
+{
+    TMemoryReading m;
+    const QByteArray meminfo = ReadSmallFile(root + QStringLiteral("/proc/meminfo"));
+    m.physical = ReadKeyedValue(meminfo, "MemTotal", 1024);
+    m.available = ReadKeyedValue(meminfo, "MemAvailable", 1024);
+    if (m.physical < 0 && root.isEmpty()) {
+        const long pages = ::sysconf(_SC_PHYS_PAGES);
+        const long pageSize = ::sysconf(_SC_PAGESIZE);
+        if (pages > 0 && pageSize > 0)
+            m.physical = qint64(pages) * pageSize;
+    }
+    // "ID:CONTROLLERS:PATH" per hierarchy; ID 0 with no controllers is the
+    // unified one.
+    const QString sys = root + QStringLiteral("/sys/fs/cgroup");
+    for (const QByteArray &line : ReadSmallFile(root + QStringLiteral("/proc/self/cgroup")).split('\n')) {
+        const QList<QByteArray> parts = line.split(':');
+        if (parts.size() < 3)
+            continue;
+        const QString group = QString::fromUtf8(line.mid(parts[0].size() + parts[1].size() + 2)).trimmed();
+        if (!group.startsWith(QLatin1Char('/')))
+            continue;
+        const QString path = group == QLatin1String("/") ? QString() : group;
+        if (parts[0] == "0" && parts[1].isEmpty()) {
+            // Only a mount whose top offers the memory controller.
+            if (ReadSmallFile(sys + QStringLiteral("/cgroup.controllers")).split(' ').contains("memory")
+                || QFileInfo::exists(sys + path + QStringLiteral("/memory.max")))
+                ReadGroupV2(sys, path, m);
+        } else if (parts[1].split(',').contains("memory")) {
+            ReadGroupV1(sys + QStringLiteral("/memory"), path, m);
+        }
+    }
+    if (root.isEmpty()) {
+        rlimit lim{};
+        if (::getrlimit(RLIMIT_AS, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY)
+            m.addressLimit = qint64(std::min<rlim_t>(lim.rlim_cur, rlim_t(std::numeric_limits<qint64>::max())));
+    }
+    return m;
+}
 
 // ---------------------------------------------------------------------------
 // Reservations
@@ -59,6 +203,13 @@ void TDecodeBudget::TReservation::Release()
 
 TDecodeBudget::TDecodeBudget(qint64 totalBytes) : m_total(std::max<qint64>(1, totalBytes)) {}
 
+TDecodeBudget::TDecodeBudget(TMemoryProbe probe)
+    : m_total(TotalFor(probe ? probe() : TMemoryReading())), m_probe(std::move(probe))
+{
+    m_looked = true;
+    m_lastLook = std::chrono::steady_clock::now();
+}
+
 TDecodeBudget::~TDecodeBudget()
 {
     for (const TBlock &b : m_idle)
@@ -69,20 +220,83 @@ TDecodeBudget &TDecodeBudget::Shared()
 {
     // Never destroyed: decoder buffers may still be handed back while the
     // process exits.
-    static TDecodeBudget *budget = new TDecodeBudget(DefaultTotal());
+    static TDecodeBudget *budget = new TDecodeBudget([] { return ReadMemory(); });
     return *budget;
+}
+
+namespace {
+
+// The least of what the machine and our control group have free; -1 when
+// neither is known.
+qint64 FreeFor(const TMemoryReading &m)
+{
+    qint64 free = -1;
+    TakeTighter(free, m.available);
+    TakeTighter(free, m.groupFree);
+    return free;
+}
+
+}  // namespace
+
+qint64 TDecodeBudget::TotalFor(const TMemoryReading &m)
+{
+    constexpr qint64 kFloor = 64 * kMiB;
+    qint64 memory = m.physical > 0 ? m.physical : 4096 * kMiB;
+    if (m.groupLimit >= 0)
+        memory = std::min(memory, m.groupLimit);
+    qint64 total = std::clamp(memory / 4, 256 * kMiB, 3072 * kMiB);
+    if (m.addressLimit >= 0)
+        total = std::min(total, std::max(kFloor, m.addressLimit / 4));
+    const qint64 free = FreeFor(m);
+    if (free >= 0)
+        total = std::min(total, std::max(kFloor, free / 2));
+    return total;
+}
+
+qint64 TDecodeBudget::LargestDecodeFor(const TMemoryReading &m)
+{
+    const qint64 free = FreeFor(m);
+    if (free < 0)
+        return -1;
+    return std::max<qint64>(0, free - std::max(64 * kMiB, free / 8));
 }
 
 qint64 TDecodeBudget::DefaultTotal()
 {
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    qint64 physical = pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : 4096 * kMiB;
-    qint64 total = std::clamp(physical / 4, 256 * kMiB, 3072 * kMiB);
-    rlimit lim{};
-    if (::getrlimit(RLIMIT_AS, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY)
-        total = std::min(total, std::max<qint64>(64 * kMiB, qint64(lim.rlim_cur / 4)));
-    return total;
+    return TotalFor(ReadMemory());
+}
+
+void TDecodeBudget::FollowMachineLocked(std::vector<TBlock> &toFree)
+{
+    if (!m_probe || m_holders != 0)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (m_looked && now - m_lastLook < kLookInterval)
+        return;
+    m_looked = true;
+    m_lastLook = now;
+    m_total = TotalFor(m_probe());
+    TrimIdleLocked(m_total, toFree);
+}
+
+void TDecodeBudget::SetMemoryProbe(TMemoryProbe probe)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_probe = std::move(probe);
+    m_looked = false;
+}
+
+bool TDecodeBudget::CanStartAlone(qint64 bytes) const
+{
+    TMemoryProbe probe;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        probe = m_probe;
+    }
+    if (!probe)
+        return true;
+    const qint64 largest = LargestDecodeFor(probe());
+    return largest < 0 || bytes <= largest;
 }
 
 qint64 TDecodeBudget::Total() const
@@ -111,6 +325,7 @@ TDecodeBudget::TReservation TDecodeBudget::Reserve(qint64 bytes)
     TReservation r;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
+        FollowMachineLocked(toFree);
         // First come, first served: a large request at the head keeps later
         // small ones from overtaking it for ever.
         const quint64 ticket = m_nextTicket++;
@@ -295,11 +510,15 @@ TBudgetedOutcome RunBudgeted(TDecodeBudget &budget, qint64 estimate,
 {
     {
         const TDecodeBudget::TReservation r = budget.Reserve(estimate);
+        if (r.Alone() && !budget.CanStartAlone(estimate))
+            return TBudgetedOutcome::OutOfMemory;
         const TBudgetedOutcome first = decode(r);
         if (first == TBudgetedOutcome::Done || r.Alone())
             return first;
     }
     const TDecodeBudget::TReservation alone = budget.ReserveAlone();
+    if (!budget.CanStartAlone(estimate))
+        return TBudgetedOutcome::OutOfMemory;
     return decode(alone);
 }
 

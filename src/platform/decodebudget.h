@@ -13,12 +13,28 @@
 // for each picture costs more than decoding it, so freed buffers are kept for
 // the next picture. Cached buffers count against the budget: they are given
 // back to the system before a reservation would have to wait for them.
+#include <QString>
 #include <QtGlobal>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <mutex>
 #include <vector>
+
+// What the machine can give this process, read from the system. Every
+// field is -1 where it is not known or there is no such limit.
+struct TMemoryReading {
+    qint64 physical = -1;      // installed memory
+    qint64 available = -1;     // what the kernel can hand out without swapping (MemAvailable)
+    qint64 groupLimit = -1;    // the tightest memory limit of our control group or one above it
+    qint64 groupFree = -1;     // what that group can still take: limit minus use, less reclaimable cache
+    qint64 addressLimit = -1;  // the address-space limit (RLIMIT_AS)
+};
+
+// Reads the files of the running system. `root`, when set, is put in front
+// of /proc and /sys: tests hand in a folder laid out like them.
+TMemoryReading ReadMemory(const QString &root = QString());
 
 class TDecodeBudget {
 public:
@@ -44,20 +60,39 @@ public:
         bool m_alone = false;
     };
 
+    using TMemoryProbe = std::function<TMemoryReading()>;
+
+    // A budget of a fixed size.
     explicit TDecodeBudget(qint64 totalBytes);
+    // A budget that follows the machine: whenever work starts after a pause
+    // (no reservation held, and the last look older than a second) it reads
+    // `probe` and sizes itself by TotalFor; a decode that must run alone is
+    // checked against a fresh reading first (CanStartAlone).
+    explicit TDecodeBudget(TMemoryProbe probe);
     ~TDecodeBudget();
     TDecodeBudget(const TDecodeBudget &) = delete;
     TDecodeBudget &operator=(const TDecodeBudget &) = delete;
 
-    // The process-wide budget every decode uses, sized by DefaultTotal.
+    // The process-wide budget every decode uses, following ReadMemory.
     static TDecodeBudget &Shared();
-    // A quarter of the physical memory, at most 3 GiB and at least 256 MiB,
-    // and no more than a quarter of an address-space limit when one is set.
+    // A quarter of the physical memory (or of a control group's limit when
+    // that is less), at most 3 GiB and at least 256 MiB; no more than a
+    // quarter of an address-space limit; and no more than half of what is
+    // free right now, so that the decodes running side by side fit in
+    // memory the machine really has. Never below 64 MiB: a smaller budget
+    // only makes the decodes take turns.
+    static qint64 TotalFor(const TMemoryReading &m);
+    // The largest decode that may start on its own: what is free (for the
+    // machine and for our control group) less a reserve for the rest of the
+    // program (an eighth of it, at least 64 MiB). -1 when nothing is known.
+    static qint64 LargestDecodeFor(const TMemoryReading &m);
+    // TotalFor of the running system.
     static qint64 DefaultTotal();
 
     qint64 Total() const;
     // Changes the size; waiting decodes are re-examined. For tests and for
-    // a future setting.
+    // a future setting (a budget that follows the machine replaces it at
+    // its next look).
     void SetTotal(qint64 totalBytes);
 
     // Waits until `bytes` fit beside the other reservations (or, for more
@@ -66,6 +101,15 @@ public:
     // Waits until no other reservation is held and takes the whole budget:
     // the retry of a picture that failed for lack of memory.
     TReservation ReserveAlone();
+    // Replaces the probe (tests stand in for the system); the next
+    // reservation after a pause looks at once.
+    void SetMemoryProbe(TMemoryProbe probe);
+    // Whether a decode of `bytes` running alone fits in the memory free
+    // right now. Without a probe, or when the system tells nothing, true.
+    // Where memory is promised beyond what exists, a decode that does not
+    // fit is not refused by the allocator: it is ended by the kernel, with
+    // the whole program. So it must not start.
+    bool CanStartAlone(qint64 bytes) const;
 
     // Bytes reserved now and the most ever reserved at once.
     qint64 Reserved() const;
@@ -97,6 +141,9 @@ private:
     // Frees idle blocks until reservations plus idle blocks fit `limit`.
     void TrimIdleLocked(qint64 limit, std::vector<TBlock> &toFree);
     qint64 IdleCapLocked() const;
+    // Sizes the budget from the probe when it is idle and was last sized
+    // more than a second ago.
+    void FollowMachineLocked(std::vector<TBlock> &toFree);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -109,6 +156,9 @@ private:
     quint64 m_serving = 0;
     std::vector<TBlock> m_idle;
     qint64 m_idleBytes = 0;
+    TMemoryProbe m_probe;
+    std::chrono::steady_clock::time_point m_lastLook{};
+    bool m_looked = false;
 };
 
 // How a budgeted decode ended.
@@ -120,7 +170,8 @@ enum class TBudgetedOutcome {
 // Runs `decode` under a reservation of `estimate` bytes from `budget`. When
 // it reports OutOfMemory, it is run once more alone (the whole budget held);
 // the outcome of that second run is returned. `decode` receives the
-// reservation it runs under.
+// reservation it runs under. A decode that has to run alone and does not fit
+// in the memory free at that moment is not run: OutOfMemory.
 TBudgetedOutcome RunBudgeted(TDecodeBudget &budget, qint64 estimate,
                              const std::function<TBudgetedOutcome(const TDecodeBudget::TReservation &)> &decode);
 

@@ -299,7 +299,7 @@ TDecodedPicture LoadPictureBitmap(const QString &path, int widthHint, int height
     }
     const qint64 estimate = EstimateDecodeBytes(file, d, widthHint, heightHint);
     bool memoryShort = false;
-    RunBudgeted(TDecodeBudget::Shared(), estimate, [&](const TDecodeBudget::TReservation &) {
+    const auto outcome = RunBudgeted(TDecodeBudget::Shared(), estimate, [&](const TDecodeBudget::TReservation &) {
         TakeAllocationFailure();
         result = decodeDetected(file, d, path, widthHint, heightHint, paperColor);
         if (!result.bitmap.isNull()) {
@@ -312,6 +312,7 @@ TDecodedPicture LoadPictureBitmap(const QString &path, int widthHint, int height
         memoryShort = TakeAllocationFailure() || !AddressSpaceAvailable(estimate);
         return memoryShort ? TBudgetedOutcome::OutOfMemory : TBudgetedOutcome::Done;
     });
-    result.outOfMemory = result.bitmap.isNull() && memoryShort;
+    // Also when the picture was not even tried: it could not fit.
+    result.outOfMemory = result.bitmap.isNull() && (memoryShort || outcome == TBudgetedOutcome::OutOfMemory);
     return result;
 }

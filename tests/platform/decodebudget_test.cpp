@@ -5,8 +5,12 @@
 #include "platform/decode_jpeg.h"
 #include "platform/decodebudget.h"
 #include "platform/picturedecode.h"
-#include <QImage>
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QtEndian>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <atomic>
@@ -285,6 +289,195 @@ TEST(DecodeBudget, PictureBeyondAnAddressSpaceLimitIsReportedNotDropped)
                                          "13: the small picture failed";
 }
 #endif
+
+constexpr qint64 kMiB = qint64(1) << 20;
+constexpr qint64 kGiB = qint64(1) << 30;
+
+// Lays out files under a folder as they are found under / on a system.
+void WriteTree(const QString &root, const std::vector<std::pair<const char *, QByteArray>> &files)
+{
+    for (const auto &[path, content] : files) {
+        const QString full = root + QLatin1String(path);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(full).path()));
+        QFile f(full);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+}
+
+TEST(DecodeBudget, MemoryIsReadFromTheSystemAndControlGroupFiles)
+{
+    const QByteArray meminfo = "MemTotal:        8388608 kB\nMemFree:  100 kB\nMemAvailable:    6291456 kB\n";
+    struct TCase {
+        const char *name;
+        std::vector<std::pair<const char *, QByteArray>> files;
+        qint64 physical, available, groupLimit, groupFree;
+    };
+    const TCase cases[] = {
+        {"no control group limit",
+         {{"/proc/meminfo", meminfo}, {"/proc/self/cgroup", "0::/\n"}},
+         8 * kGiB, 6 * kGiB, -1, -1},
+        // Unified hierarchy: a limit on a group above ours counts, and the
+        // tightest free room of any level; reclaimable cache is free.
+        {"limit above our group",
+         {{"/proc/meminfo", meminfo},
+          {"/proc/self/cgroup", "0::/app/job\n"},
+          {"/sys/fs/cgroup/cgroup.controllers", "cpu io memory pids\n"},
+          {"/sys/fs/cgroup/app/memory.max", QByteArray::number(2 * kGiB) + "\n"},
+          {"/sys/fs/cgroup/app/memory.current", QByteArray::number(1536 * kMiB)},
+          {"/sys/fs/cgroup/app/memory.stat", "anon 1\ninactive_file " + QByteArray::number(512 * kMiB) + "\n"},
+          {"/sys/fs/cgroup/app/job/memory.max", "max\n"},
+          {"/sys/fs/cgroup/app/job/memory.current", "1000"}},
+         8 * kGiB, 6 * kGiB, 2 * kGiB, 1 * kGiB},
+        {"our own group nearly full",
+         {{"/proc/meminfo", meminfo},
+          {"/proc/self/cgroup", "0::/job\n"},
+          {"/sys/fs/cgroup/cgroup.controllers", "memory\n"},
+          {"/sys/fs/cgroup/job/memory.max", QByteArray::number(3 * kGiB)},
+          {"/sys/fs/cgroup/job/memory.current", QByteArray::number(3 * kGiB - 100 * kMiB)}},
+         8 * kGiB, 6 * kGiB, 3 * kGiB, 100 * kMiB},
+        // Version 1 sums up the ancestors in memory.stat.
+        {"version 1 limit",
+         {{"/proc/meminfo", meminfo},
+          {"/proc/self/cgroup", "5:cpu:/\n4:memory:/grp\n0::/\n"},
+          {"/sys/fs/cgroup/memory/grp/memory.limit_in_bytes", "9223372036854771712\n"},
+          {"/sys/fs/cgroup/memory/grp/memory.usage_in_bytes", QByteArray::number(500 * kMiB)},
+          {"/sys/fs/cgroup/memory/grp/memory.stat",
+           "cache 1\nhierarchical_memory_limit 1073741824\ntotal_inactive_file 104857600\n"}},
+         8 * kGiB, 6 * kGiB, 1 * kGiB, 624 * kMiB},
+        {"version 1 without a limit",
+         {{"/proc/meminfo", meminfo},
+          {"/proc/self/cgroup", "4:memory:/grp\n"},
+          {"/sys/fs/cgroup/memory/grp/memory.limit_in_bytes", "9223372036854771712\n"},
+          {"/sys/fs/cgroup/memory/grp/memory.stat", "hierarchical_memory_limit 9223372036854771712\n"}},
+         8 * kGiB, 6 * kGiB, -1, -1},
+        {"nothing readable", {}, -1, -1, -1, -1},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        WriteTree(root.path(), c.files);
+        const TMemoryReading m = ReadMemory(root.path());
+        EXPECT_EQ(m.physical, c.physical);
+        EXPECT_EQ(m.available, c.available);
+        EXPECT_EQ(m.groupLimit, c.groupLimit);
+        EXPECT_EQ(m.groupFree, c.groupFree);
+    }
+}
+
+TEST(DecodeBudget, SizeFollowsWhatTheMachineHasFree)
+{
+    struct TCase {
+        const char *name;
+        TMemoryReading m;
+        qint64 total, largest;
+    };
+    const TCase cases[] = {
+        {"large machine, mostly free", {64 * kGiB, 60 * kGiB, -1, -1, -1}, 3 * kGiB, 60 * kGiB - 60 * kGiB / 8},
+        {"small machine", {1 * kGiB, 900 * kMiB, -1, -1, -1}, 256 * kMiB, 900 * kMiB - 900 * kMiB / 8},
+        {"control group limit", {64 * kGiB, 60 * kGiB, 2 * kGiB, 1536 * kMiB, -1}, 512 * kMiB,
+         1536 * kMiB - 192 * kMiB},
+        {"little free", {16 * kGiB, 600 * kMiB, -1, -1, -1}, 300 * kMiB, 600 * kMiB - 75 * kMiB},
+        {"almost nothing free", {16 * kGiB, 40 * kMiB, -1, -1, -1}, 64 * kMiB, 0},
+        {"address-space limit", {16 * kGiB, 12 * kGiB, -1, -1, 1 * kGiB}, 256 * kMiB, 12 * kGiB - 12 * kGiB / 8},
+        {"nothing known", {}, 1 * kGiB, -1},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TDecodeBudget::TotalFor(c.m), c.total);
+        EXPECT_EQ(TDecodeBudget::LargestDecodeFor(c.m), c.largest);
+    }
+}
+
+TEST(DecodeBudget, DecodeThatCannotFitIsNotStarted)
+{
+    std::atomic<qint64> available{1 * kGiB};
+    TDecodeBudget budget([&] {
+        TMemoryReading m;
+        m.physical = 16 * kGiB;
+        m.available = available.load();
+        return m;
+    });
+    EXPECT_EQ(budget.Total(), 512 * kMiB);
+
+    struct TCall {
+        qint64 granted;
+        bool alone;
+    };
+    std::vector<TCall> calls;
+    auto run = [&](qint64 estimate, std::function<TBudgetedOutcome()> decode) {
+        calls.clear();
+        return RunBudgeted(budget, estimate, [&](const TDecodeBudget::TReservation &r) {
+            calls.push_back({r.Bytes(), r.Alone()});
+            return decode();
+        });
+    };
+    auto fits = [] { return TBudgetedOutcome::Done; };
+
+    // More than is free: never tried, so the kernel never has to end us.
+    EXPECT_EQ(run(2 * kGiB, fits), TBudgetedOutcome::OutOfMemory);
+    EXPECT_TRUE(calls.empty());
+    // Beyond the budget but within what is free: runs alone.
+    EXPECT_EQ(run(800 * kMiB, fits), TBudgetedOutcome::Done);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(calls[0].alone);
+    // A retry alone is weighed against what is free by then.
+    EXPECT_EQ(run(100 * kMiB,
+                  [&] {
+                      available = 150 * kMiB;
+                      return TBudgetedOutcome::OutOfMemory;
+                  }),
+              TBudgetedOutcome::OutOfMemory);
+    EXPECT_EQ(calls.size(), 1u);
+
+    // Work that starts after a pause sizes the budget anew.
+    available = 300 * kMiB;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    budget.Reserve(1 * kMiB).Release();
+    EXPECT_EQ(budget.Total(), 150 * kMiB);
+    EXPECT_EQ(budget.Reserved(), 0);
+}
+
+TEST(DecodeBudget, PictureLargerThanTheFreeMemoryIsReportedNotTried)
+{
+    // The header says 6000 x 5000 (about 210 MB to decode); the rest of the
+    // file is a small picture, so a decode that were tried would fail as
+    // damaged rather than for lack of memory.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("wide.png");
+    QByteArray bytes;
+    {
+        QByteArray png;
+        QBuffer buf(&png);
+        ASSERT_TRUE(buf.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(noise(60, 50, 6).save(&buf, "png"));
+        bytes = png;
+    }
+    qToBigEndian<quint32>(6000, bytes.data() + 16);
+    qToBigEndian<quint32>(5000, bytes.data() + 20);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    const QString small = dir.filePath("small.png");
+    ASSERT_TRUE(noise(64, 48, 7).save(small, "png"));
+
+    TDecodeBudget &shared = TDecodeBudget::Shared();
+    shared.SetMemoryProbe([] {
+        TMemoryReading m;
+        m.physical = 16 * kGiB;
+        m.available = 200 * kMiB;
+        return m;
+    });
+    const TDecodedPicture big = LoadPictureBitmap(path, 0, 0, clWhite);
+    const TDecodedPicture fine = LoadPictureBitmap(small, 0, 0, clWhite);
+    shared.SetMemoryProbe([] { return ReadMemory(); });
+    EXPECT_TRUE(big.bitmap.isNull());
+    EXPECT_TRUE(big.outOfMemory) << "reported as unreadable instead of too large for the memory free";
+    EXPECT_FALSE(fine.bitmap.isNull());
+    EXPECT_EQ(shared.Reserved(), 0);
+}
 
 TEST(DecodeBudget, DamagedPictureIsNotMistakenForLackOfMemory)
 {
