@@ -9,6 +9,7 @@
 #include "layout/progress.h"
 #include "platform/printing/cupsprinter.h"
 #include "storage/settingscatalog.h"
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -279,4 +281,53 @@ TEST_F(PrintWindow, PrinterSetup)
     EXPECT_EQ(printer.CurrentPaperNumber(), 9);
     EXPECT_EQ(ReadSetting(app->settingsPaths, Setting::Printer), printer.name);
     EXPECT_EQ(form->MODIFIEDDISPLAY, modified);
+}
+
+// A window opened before the print system named its printer offers the PDF
+// output; the printer, when it comes, fills the printer tab the user left the
+// window on. A window that has a printer keeps it.
+TEST(PrinterAtStart, ArrivesInAnOpenWindow)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(tmp.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath(QStringLiteral("config"))));
+    TAppState app;
+    app.settingsPaths = TSettingsPaths::InFolder(tmp.filePath(QStringLiteral("settings")));
+    app.pictures.Add(testutil::writeSolidPicture(tmp.path(), QStringLiteral("a.jpg"), 90, 60,
+                                                 Qt::red, "jpg"));
+    TPlainBrowserLink link(app);
+    WriteSetting(app.settingsPaths, Setting::ActiveOutput, 0);
+    TLayoutForm form(app, link, nullptr);
+    form.showMessage = [](const QString &, const QString &, bool) {};
+    form.resize(900, 700);
+    form.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form.apcOutput->isTabEnabled(0));
+    EXPECT_EQ(form.apcOutput->currentIndex(), 1);
+
+    TFakePrinter found;
+    found.name = QStringLiteral("Found");
+    found.resolution = QSize(100, 100);
+    found.physicalSize = QSize(850, 1100);
+    found.printableSize = QSize(810, 1060);
+    form.Printing().PrinterFound(&found);
+    EXPECT_EQ(form.Printer(), &found);
+    EXPECT_TRUE(form.apcOutput->isTabEnabled(0));
+    EXPECT_EQ(form.apcOutput->currentIndex(), 0);
+    EXPECT_EQ(form.laPrinter->text(), QStringLiteral("Found"));
+    QStringList formats;
+    for (int i = 0; i < form.cbPageFormats->count(); ++i)
+        formats << form.cbPageFormats->itemText(i);
+    EXPECT_EQ(formats, found.paperNames);
+    EXPECT_EQ(form.cbPageFormats->currentText(), QStringLiteral("Letter"));
+    EXPECT_EQ(app.metrics.dpiX, 100);
+
+    TFakePrinter late;
+    late.name = QStringLiteral("Late");
+    form.Printing().PrinterFound(&late);
+    EXPECT_EQ(form.Printer(), &found);
+    EXPECT_EQ(form.laPrinter->text(), QStringLiteral("Found"));
+    form.Decoder().WaitForIdle();
+    QCoreApplication::processEvents();
 }
