@@ -29,8 +29,8 @@ QString TypeText(const TFileItem &item)
     static const QMimeDatabase db;
     const QMimeType mime = db.mimeTypeForFile(item.name, QMimeDatabase::MatchExtension);
     QString text;
-    if (ext == QLatin1String(".kvl"))  // ours, known to the desktop only once installed
-        text = QCoreApplication::translate("TFileListModel", "Layout project");
+    if (mime.isDefault() && ext == QLatin1String(".kvl"))  // ours, known to the desktop once installed
+        text = QCoreApplication::translate("TFileListModel", "Sheetcrafter layout project");
     else if (mime.isDefault() && ext.size() > 1)
         text = QCoreApplication::translate("TFileListModel", "%1 file").arg(ext.mid(1).toUpper());
     else

@@ -94,8 +94,8 @@ TEST_F(FileListGroupingTest, GroupByMenuCaptionsChecksAndHeaderRowsInEveryView)
     const QString jpeg = form->Model()->data(form->Model()->index(Row("IMG_001.jpg"), TFileListModel::colType)).toString();
     const QString png = form->Model()->data(form->Model()->index(Row("scan.png"), TFileListModel::colType)).toString();
     // Our own projects have a type name even where the desktop does not
-    // know them yet.
-    QStringList types{jpeg, png, QStringLiteral("Layout project")};
+    // know them yet (as in the tests).
+    QStringList types{jpeg, png, QStringLiteral("Sheetcrafter layout project")};
     types.removeDuplicates();
     std::sort(types.begin(), types.end());
     struct Case {
@@ -125,8 +125,12 @@ TEST_F(FileListGroupingTest, GroupByMenuCaptionsChecksAndHeaderRowsInEveryView)
 
         // Every header is a row of its own, across the whole view.
         Style(form->acFileDetails);
-        for (int r : Groups()->headerRows())
-            EXPECT_TRUE(details->isFirstColumnSpanned(r, QModelIndex())) << r;
+        // Also after a sort moved the rows: the headers span, the items not.
+        for (const int sort : {TFileListModel::colName, TFileListModel::colSize}) {
+            actions->ArrangeBy(sort);
+            for (int r = 0; r < Groups()->rowCount(); ++r)
+                EXPECT_EQ(details->isFirstColumnSpanned(r, QModelIndex()), Groups()->isGroupHeader(r)) << r;
+        }
         for (QAction *style : {form->acList, form->acThumbnails}) {
             Style(style);
             SCOPED_TRACE(qPrintable(style->objectName()));
