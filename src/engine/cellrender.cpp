@@ -4,6 +4,7 @@
 #include "engine/imageops.h"
 #include "engine/pagerender.h"
 #include "engine/tags.h"
+#include "platform/turnedrows.h"
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLocale>
@@ -293,22 +294,6 @@ struct TEdges {
     }
 };
 
-// Quarter turns for the picture: the user's, or automatic when the picture's
-// orientation differs from the area's.
-int RotationFor(const TAppState &app, const TPictureRec &rec, const QImage &b, int iw, int ih)
-{
-    if (app.state.UseRotateBestFit && rec.rotateset == -1) {
-        const bool picLandscape = b.width() > b.height();
-        const bool picPortrait = b.width() < b.height();
-        const bool areaLandscape = iw > ih;
-        const bool areaPortrait = iw < ih;
-        if ((picLandscape && areaPortrait) || (picPortrait && areaLandscape))
-            return app.settings.CounterClockwise ? 3 : 1;
-        return 0;
-    }
-    return std::clamp(rec.rotateset, 0, 3);
-}
-
 // Keeps the pan pointing at the same part of the picture when its rotation
 // changes between two drawings on the preview.
 void TurnPan(TPictureRec &rec, int q)
@@ -365,13 +350,186 @@ QRect CropWindow(int w, int h, int sw, int sh, double z, double panH, double pan
     return RectFromEdges(left, top, right, bottom);
 }
 
+// The caption texts of a cell and the heights of its two bands.
+struct TCellCaptions {
+    QString header[3];
+    QString footer[3];
+    int headerBand = 0;
+    int footerBand = 0;
+};
+
+TCellCaptions CellCaptions(const TAppState &app, const TPictureRec &rec, int r)
+{
+    const TLayoutSettings &ls = app.settings;
+    TCellCaptions c;
+    // Manual labels over the layout's tag texts.
+    const TCellTexts t =
+        ExpandCellTexts(ls, rec, app.pictures.IndexOf(&rec), app.pictures.Count(), QLocale());
+    for (int i = 0; i < 3; ++i) {
+        c.header[i] = t[size_t(i)];
+        c.footer[i] = t[size_t(i) + 3];
+    }
+    // Font metrics depend on nothing of the canvas but its resolution.
+    c.headerBand = MeasureCaptionBand(r, ls.PageMode, ls.FontCH, c.header[0], c.header[1],
+                                      c.header[2], false);
+    c.footerBand = MeasureCaptionBand(r, ls.PageMode, ls.FontCF, c.footer[0], c.footer[1],
+                                      c.footer[2], ls.MultilineCF);
+    return c;
+}
+
+TCellPicturePlan PlanFor(const TAppState &app, const TPictureRec &rec, const QRect &cell,
+                         const TCellCaptions &captions, int borderInset, int shadowMargin,
+                         TOutputKind kind)
+{
+    const TLayoutSettings &ls = app.settings;
+    const TLayoutState &st = app.state;
+    TCellPicturePlan plan;
+    TEdges I = TEdges::of(cell);
+    if (!ls.InsidePictureH)
+        I.top += captions.headerBand;
+    if (!ls.InsidePictureF)
+        I.bottom -= captions.footerBand;
+    if (st.UseDropShadow)
+        I.inflate(-shadowMargin);
+    plan.area = I.rect();
+    plan.border = st.UseDropShadow ? 0 : borderInset;
+    plan.shadow = st.UseDropShadow;
+    plan.zoom = std::isfinite(rec.zoomfactor) && rec.zoomfactor > 0 ? rec.zoomfactor : 1.0;
+    plan.panHorizontal = rec.panHorizontal;
+    plan.panVertical = rec.panVertical;
+    plan.rotation = st.UseRotateBestFit && rec.rotateset == -1 ? -1 : std::clamp(rec.rotateset, 0, 3);
+    plan.counterClockwise = ls.CounterClockwise;
+    plan.growToFit = ls.GrowToFit;
+    plan.alignBottom = ls.AlignBaseline && ls.PageMode == pmColumnsRows;
+    plan.shrink = st.UseDropShadow || kind != okPreview;
+    return plan;
+}
+
 }  // namespace
+
+TCellPicturePlan CellPicturePlan(const TAppState &app, const TPictureRec &rec, const QRect &cell,
+                                 int r, TOutputKind kind)
+{
+    const bool shadow = app.state.UseDropShadow;
+    return PlanFor(app, rec, cell, CellCaptions(app, rec, r),
+                   shadow ? 0 : app.state.UsePictureBorder, shadow ? ShadowMarginFor(r) : 0, kind);
+}
+
+int CellPictureTurns(const TCellPicturePlan &plan, QSize upright)
+{
+    if (plan.rotation >= 0)
+        return plan.rotation;
+    // Automatic: turned when the picture's orientation differs from the
+    // area's; square shapes never turn.
+    const int iw = plan.area.width(), ih = plan.area.height();
+    const bool picLandscape = upright.width() > upright.height();
+    const bool picPortrait = upright.width() < upright.height();
+    if ((picLandscape && ih > iw) || (picPortrait && iw > ih))
+        return plan.counterClockwise ? 3 : 1;
+    return 0;
+}
+
+TCellPictureFit FitCellPicture(const TCellPicturePlan &plan, QSize upright)
+{
+    TCellPictureFit fit;
+    if (upright.width() <= 0 || upright.height() <= 0)
+        return fit;
+    const TEdges I = TEdges::of(plan.area);
+    const int b = plan.border;
+    const int Iw = I.width(), Ih = I.height();
+    if (Iw - 2 * b <= 0 || Ih - 2 * b <= 0)
+        return fit;  // the captions and margins leave no room for the picture
+    fit.quarterTurns = CellPictureTurns(plan, upright);
+    fit.turned = fit.quarterTurns % 2 ? upright.transposed() : upright;
+    const int W = fit.turned.width(), H = fit.turned.height();
+
+    // Placement of the picture rectangle S inside I.
+    const double zoom = plan.zoom;
+    TEdges S;
+    double z = 1;
+    if (plan.growToFit) {
+        S = I;
+        S.inflate(-b);
+        z = zoom;
+    } else {
+        const double a = double(W) / double(H);
+        int sw, sh, ox, oy;
+        if (double(Iw) / double(Ih) >= a) {
+            fit.areaWider = true;
+            sh = Ih - 2 * b;
+            sw = RoundHalfEven(a * sh * zoom);
+            const int t = Iw - 2 * b;
+            if (t < sw) {
+                z = double(sw) / t;
+                sw = t;
+            }
+            ox = (t - sw) / 2 + b;
+            oy = b;
+        } else {
+            sw = Iw - 2 * b;
+            sh = RoundHalfEven(sw * zoom / a);
+            const int t = Ih - 2 * b;
+            if (t < sh) {
+                z = double(sh) / t;
+                sh = t;
+            }
+            ox = b;
+            oy = (t - sh) / 2 + b;
+        }
+        fit.fittedWidth = sw;
+        fit.fittedHeight = sh;
+        sw = std::max(sw, 1);
+        sh = std::max(sh, 1);
+        S.left = I.left + ox;
+        S.right = S.left + sw;
+        if (plan.alignBottom) {
+            S.bottom = I.bottom - b;
+            S.top = S.bottom - sh;
+        } else {
+            S.top = I.top + oy;
+            S.bottom = S.top + sh;
+        }
+    }
+    fit.picture = S.rect();
+    if (S.width() <= 0 || S.height() <= 0)
+        return fit;
+
+    // Cropping for zoom, pan and filling.
+    fit.crop = QRect(QPoint(0, 0), fit.turned);
+    if (plan.growToFit || zoom != 1.0) {
+        fit.crop = CropWindow(W, H, S.width(), S.height(), z, plan.panHorizontal, plan.panVertical)
+                       .intersected(fit.crop);
+        if (fit.crop.isEmpty())
+            return fit;
+    }
+    fit.size = fit.crop.size();
+    // Outputs other than the preview get no more pixels than they print.
+    if (plan.shrink && (fit.size.width() > S.width() || fit.size.height() > S.height()))
+        fit.size = S.rect().size();
+    fit.drawn = true;
+    return fit;
+}
+
+QImage PrepareCellBitmap(const QImage &upright, const TCellPictureFit &fit)
+{
+    if (!fit.drawn || upright.isNull())
+        return QImage();
+    // Turned and cut in one copy (none when neither is needed).
+    QImage B = fit.quarterTurns == 0 && fit.crop == upright.rect()
+                   ? upright
+                   : TurnedWindow(upright, fit.quarterTurns, fit.crop);
+    if (B.isNull())
+        return B;
+    if (B.size() != fit.size)
+        B = ResampleLinear(B, fit.size.width(), fit.size.height());
+    return B;
+}
 
 void DrawCell(QPainter &cv, const QRect &cell, const QImage &bitmap, QImage *shadowBackground,
               bool reparse, PScreenCellData entry, TOutputKind kind, PPictureRec rec,
-              TAppState &app)
+              TAppState &app, const TPreparedCellPicture *prepared)
 {
-    if (bitmap.isNull() || bitmap.width() <= 0 || bitmap.height() <= 0 || !rec)
+    if (!rec)
         return;
     const TLayoutSettings &ls = app.settings;
     TLayoutState &st = app.state;
@@ -381,37 +539,29 @@ void DrawCell(QPainter &cv, const QRect &cell, const QImage &bitmap, QImage *sha
     const int r = cv.device() ? cv.device()->logicalDpiY() : 96;
     const TEdges C = TEdges::of(cell);
 
-    // Caption texts: manual labels over the layout's tag texts.
-    QString th[3], tf[3];
-    {
-        const TCellTexts t = ExpandCellTexts(ls, *rec, app.pictures.IndexOf(rec),
-                                             app.pictures.Count(), QLocale());
-        for (int i = 0; i < 3; ++i) {
-            th[i] = t[size_t(i)];
-            tf[i] = t[size_t(i) + 3];
-        }
-        if (preview) {
-            entry->ctextch1 = th[0], entry->ctextch2 = th[1], entry->ctextch3 = th[2];
-            entry->ctextcf1 = tf[0], entry->ctextcf2 = tf[1], entry->ctextcf3 = tf[2];
-            entry->cellparsed = true;
-        }
-    }
+    const TCellCaptions captions = CellCaptions(app, *rec, r);
+    TCellPicturePlan plan =
+        PlanFor(app, *rec, cell, captions, st.BorderInset, st.ShadowMargin, kind);
+    if (prepared && !(prepared->plan == plan))
+        prepared = nullptr;  // made for another cell: not this one's picture
+    const bool ready = prepared && (!prepared->bitmap.isNull() || prepared->encoded);
+    if (!ready && (bitmap.isNull() || bitmap.width() <= 0 || bitmap.height() <= 0))
+        return;
 
-    const int Hh = DrawCaptionBand(cv, ls.PageMode, ls.FontCH, cell, th[0], th[1], th[2], false,
-                                   acLeft, cmMeasure);
-    const int Hf = DrawCaptionBand(cv, ls.PageMode, ls.FontCF, cell, tf[0], tf[1], tf[2],
-                                   ls.MultilineCF, ls.AlignCF, cmMeasure);
+    const QString *th = captions.header;
+    const QString *tf = captions.footer;
+    if (preview) {
+        entry->ctextch1 = th[0], entry->ctextch2 = th[1], entry->ctextch3 = th[2];
+        entry->ctextcf1 = tf[0], entry->ctextcf2 = tf[1], entry->ctextcf3 = tf[2];
+        entry->cellparsed = true;
+    }
+    const int Hh = captions.headerBand;
+    const int Hf = captions.footerBand;
 
     // Area for the picture.
-    TEdges I = C;
-    if (!ls.InsidePictureH)
-        I.top = C.top + Hh;
-    if (!ls.InsidePictureF)
-        I.bottom = C.bottom - Hf;
+    const TEdges I = TEdges::of(plan.area);
     const int m = st.UseDropShadow ? st.ShadowMargin : 0;
-    if (st.UseDropShadow)
-        I.inflate(-m);
-    const int b = st.UseDropShadow ? 0 : st.BorderInset;
+    const int b = plan.border;
     const int Iw = I.width(), Ih = I.height();
     if (Iw - 2 * b <= 0 || Ih - 2 * b <= 0)
         return;  // the captions and margins leave no room for the picture
@@ -446,91 +596,36 @@ void DrawCell(QPainter &cv, const QRect &cell, const QImage &bitmap, QImage *sha
                 }
             }
         }
+        // The pan turns with the picture before the crop reads it.
+        TurnPan(*rec, CellPictureTurns(plan, bitmap.size()));
+        plan.panHorizontal = rec->panHorizontal;
+        plan.panVertical = rec->panVertical;
     }
 
-    // Rotation.
-    const int q = RotationFor(app, *rec, bitmap, Iw, Ih);
-    if (preview)
-        TurnPan(*rec, q);
-    QImage B = q > 0 ? RotateQuarter(bitmap, q) : bitmap;
-
-    // Placement of the picture rectangle S inside I.
-    const double zoom = std::isfinite(rec->zoomfactor) && rec->zoomfactor > 0 ? rec->zoomfactor : 1.0;
-    TEdges S;
-    double z = 1;
-    if (ls.GrowToFit) {
-        S = I;
-        S.inflate(-b);
-        z = zoom;
-        if (preview) {
-            Dw -= 2 * b;
-            Dh -= 2 * b;
-        }
-    } else {
-        const double a = double(B.width()) / double(B.height());
-        int sw, sh, ox, oy;
-        if (double(Iw) / double(Ih) >= a) {
-            sh = Ih - 2 * b;
-            sw = RoundHalfEven(a * sh * zoom);
-            const int t = Iw - 2 * b;
-            if (t < sw) {
-                z = double(sw) / t;
-                sw = t;
+    // Turn, placement of the picture rectangle S inside I, crop and shrink.
+    const TCellPictureFit fit = ready ? prepared->fit : FitCellPicture(plan, bitmap.size());
+    if (preview) {
+        Dw -= 2 * b;
+        Dh -= 2 * b;
+        if (!plan.growToFit) {
+            if (fit.areaWider) {
+                if (fit.fittedHeight > 0)
+                    Dw = std::min(Dw, double(RoundHalfEven(Dh * fit.fittedWidth / fit.fittedHeight)));
+            } else if (fit.fittedWidth > 0) {
+                Dh = std::min(Dh, double(RoundHalfEven(Dw * fit.fittedHeight / fit.fittedWidth)));
             }
-            ox = (t - sw) / 2 + b;
-            oy = b;
-            if (preview) {
-                Dw -= 2 * b;
-                Dh -= 2 * b;
-                if (sh > 0)
-                    Dw = std::min(Dw, double(RoundHalfEven(Dh * sw / sh)));
-            }
-        } else {
-            sw = Iw - 2 * b;
-            sh = RoundHalfEven(sw * zoom / a);
-            const int t = Ih - 2 * b;
-            if (t < sh) {
-                z = double(sh) / t;
-                sh = t;
-            }
-            ox = b;
-            oy = (t - sh) / 2 + b;
-            if (preview) {
-                Dw -= 2 * b;
-                Dh -= 2 * b;
-                if (sw > 0)
-                    Dh = std::min(Dh, double(RoundHalfEven(Dw * sh / sw)));
-            }
-        }
-        sw = std::max(sw, 1);
-        sh = std::max(sh, 1);
-        S.left = I.left + ox;
-        S.right = S.left + sw;
-        if (ls.AlignBaseline && ls.PageMode == pmColumnsRows) {
-            S.bottom = I.bottom - b;
-            S.top = S.bottom - sh;
-        } else {
-            S.top = I.top + oy;
-            S.bottom = S.top + sh;
         }
     }
-    if (S.width() <= 0 || S.height() <= 0)
+    if (!fit.drawn)
         return;
-
-    // Cropping for zoom, pan and filling.
-    const int W = B.width(), H = B.height();
-    if (ls.GrowToFit || zoom != 1.0) {
-        const QRect win = CropWindow(W, H, S.width(), S.height(), z, rec->panHorizontal,
-                                     rec->panVertical);
-        B = CropBitmap(B, win);
-        if (B.isNull())
-            return;
-    }
-    const int Wc = B.width(), Hc = B.height();
-
-    // Outputs other than the preview get no more pixels than they print.
-    if ((st.UseDropShadow || !preview) && (B.width() > S.width() || B.height() > S.height()))
-        B = ResampleLinear(B, S.width(), S.height());
+    TEdges S = TEdges::of(fit.picture);
+    const int W = fit.turned.width(), H = fit.turned.height();
+    const int Wc = fit.crop.width(), Hc = fit.crop.height();
+    QImage B = ready ? prepared->bitmap : PrepareCellBitmap(bitmap, fit);
+    const std::shared_ptr<const TEncodedPicture> encoded =
+        ready && kind == okPdf && !st.UseDropShadow ? prepared->encoded : nullptr;
+    if (B.isNull() && !encoded)
+        return;
 
     bool drawn = false;  // the picture is already on the canvas
     if (st.UseDropShadow) {
@@ -553,7 +648,14 @@ void DrawCell(QPainter &cv, const QRect &cell, const QImage &bitmap, QImage *sha
         }
     }
 
-    if (!drawn) {
+    if (encoded) {
+        // The encoded picture takes the mark's place when the document is
+        // finished; the mark must reach it sample for sample.
+        cv.save();
+        cv.setRenderHint(QPainter::LosslessImageRendering, true);
+        cv.drawImage(S.rect(), encoded->Mark());
+        cv.restore();
+    } else if (!drawn) {
         if (kind == okPdf && shadowBackground && st.UseDropShadow)
             cv.drawImage(S.left, S.top, B);
         else

@@ -3,6 +3,7 @@
 // rotation, fitting or filling with zoom and pan, drop shadow and frame.
 #include "engine/basetypes.h"
 #include "engine/cellcache.h"
+#include "engine/encodedpicture.h"
 #include "engine/layoutsettings.h"
 #include "engine/picturelist.h"
 #include "platform/picturedecode.h"
@@ -12,6 +13,7 @@
 #include <QRect>
 #include <QString>
 #include <array>
+#include <memory>
 
 class TPictureSource;
 
@@ -75,15 +77,75 @@ int MeasureCaptionBand(int dpi, TPageMode mode, const TFontRecord &font, const Q
 void AdjustDecodeHints(const TLayoutState &state, const TLayoutSettings &settings,
                        int &widthHint, int &heightHint);
 
+// Where a cell's picture goes, as far as it is known before the picture is
+// decoded: the picture's area inside the cell (captions, and the shadow
+// margin, taken off) and the record's turn, zoom and pan. With the decoded
+// size it fixes everything DrawCell does to the bitmap, so the page loop can
+// have the bitmap turned, cropped and shrunk where it was decoded.
+struct TCellPicturePlan {
+    QRect area;            // the picture's area I
+    int border = 0;        // inset of the picture inside I (the frame)
+    bool shadow = false;   // a drop shadow is composed with the picture
+    double zoom = 1.0;
+    double panHorizontal = 0.0;
+    double panVertical = 0.0;
+    int rotation = 0;      // quarter turns clockwise, or -1: turned when its shape differs from I's
+    bool counterClockwise = false;  // the turn of rotation -1
+    bool growToFit = false;
+    bool alignBottom = false;  // pictures sit on the area's bottom line
+    bool shrink = false;   // the bitmap is made no larger than it is drawn (every output but the preview)
+
+    bool operator==(const TCellPicturePlan &) const = default;
+};
+
+// What a plan does with a decoded bitmap of a given size.
+struct TCellPictureFit {
+    bool drawn = false;     // false: nothing of the picture is drawn
+    int quarterTurns = 0;
+    QSize turned;           // the bitmap's size after turning
+    QRect crop;             // window of the turned bitmap that is drawn
+    QSize size;             // the bitmap drawn: the window, shrunk to the picture rectangle
+    QRect picture;          // the picture rectangle S on the canvas
+    // Fitted size before it was limited to the area (zero with Grow to
+    // Fit), and whether the area is relatively wider than the picture.
+    int fittedWidth = 0;
+    int fittedHeight = 0;
+    bool areaWider = false;
+};
+
+// The plan of record `rec` in cell `cell` on a canvas of `r` pixels per inch
+// for output `kind`, with the render-pass values DrawPage sets for `r`.
+TCellPicturePlan CellPicturePlan(const TAppState &app, const TPictureRec &rec, const QRect &cell,
+                                 int r, TOutputKind kind);
+
+// Quarter turns of an upright bitmap of `upright` size under `plan`.
+int CellPictureTurns(const TCellPicturePlan &plan, QSize upright);
+TCellPictureFit FitCellPicture(const TCellPicturePlan &plan, QSize upright);
+
+// The bitmap DrawCell draws: `upright` turned, cropped and shrunk by `fit`
+// (made by FitCellPicture for its size). Null when nothing is drawn.
+QImage PrepareCellBitmap(const QImage &upright, const TCellPictureFit &fit);
+
+// A cell's picture made ready before its page is drawn (see
+// TCellPicturePlan). `encoded`, when set, stands for the bitmap on a PDF page.
+struct TPreparedCellPicture {
+    TCellPicturePlan plan;
+    TCellPictureFit fit;
+    QImage bitmap;
+    std::shared_ptr<const TEncodedPicture> encoded;
+};
+
 // Draws picture `bitmap` of record `rec` into cell `cell` on `cv`.
 // The render-pass values (PaperColor, BorderInset, ShadowMargin) of
 // app.state must be set (DrawPage does). On the preview `entry` receives
 // where the picture went and its size on the device; `reparse` makes the
 // caption texts and device band heights be computed anew. A null bitmap
 // draws nothing.
+// `prepared`, when given and made for the plan this cell has, is drawn
+// instead of `bitmap` (which may then be null).
 void DrawCell(QPainter &cv, const QRect &cell, const QImage &bitmap, QImage *shadowBackground,
               bool reparse, PScreenCellData entry, TOutputKind kind, PPictureRec rec,
-              TAppState &app);
+              TAppState &app, const TPreparedCellPicture *prepared = nullptr);
 
 // Redraws one preview cell in place after its picture was turned, zoomed or
 // panned: erases the cell on `pageBitmap` (from `previewBackground` when

@@ -5,6 +5,8 @@
 #include "engine/imageops.h"
 #include "engine/pageassign.h"
 #include "engine/tags.h"
+#include "platform/decodebudget.h"
+#include "platform/turnedrows.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -17,6 +19,46 @@
 TDecodedPicture DecodeCellRequest(const TCellRequest &req)
 {
     return LoadPictureBitmap(req.path, req.widthHint, req.heightHint, req.paperColor, req.fitInside);
+}
+
+TCellPicture PrepareCellRequest(const TCellRequest &req, int jpegQuality)
+{
+    TCellPicture pic;
+    pic.decoded = DecodeCellRequest(req);
+    if (!req.planned || pic.decoded.bitmap.isNull())
+        return pic;
+    const TCellPictureFit fit = FitCellPicture(req.plan, pic.decoded.bitmap.size());
+    if (!fit.drawn)
+        return pic;  // DrawCell draws nothing and needs nothing prepared
+    // The turned and cropped copies and the shrunk bitmap are made on every
+    // decoding core at once: they take their memory from the decode budget
+    // as the decode did.
+    const qint64 upright = pic.decoded.bitmap.sizeInBytes();
+    const qint64 drawn = qint64(fit.size.width()) * fit.size.height() * 4;
+    const TDecodeBudget::TReservation working =
+        TDecodeBudget::Shared().Reserve((fit.quarterTurns > 0 ? 2 : 1) * upright + 2 * drawn);
+    pic.ready.plan = req.plan;
+    pic.ready.fit = fit;
+    pic.prepared = true;
+    const bool encode = jpegQuality > 0 && !req.plan.shadow;
+    if (encode && CanShrink(fit.crop.size(), fit.size)) {
+        // Encoded straight from the decoded bitmap, turned, cut and shrunk
+        // as it is read: no copy of the picture is made for a PDF page.
+        pic.ready.encoded = EncodePicture(pic.decoded.bitmap, fit.quarterTurns, fit.crop,
+                                          fit.size, jpegQuality);
+        if (pic.ready.encoded) {
+            pic.decoded.bitmap = QImage();
+            return pic;
+        }
+    }
+    pic.ready.bitmap = PrepareCellBitmap(pic.decoded.bitmap, fit);
+    pic.decoded.bitmap = QImage();
+    if (encode && !pic.ready.bitmap.isNull()) {
+        pic.ready.encoded = EncodePicture(pic.ready.bitmap, 0, QRect(), QSize(), jpegQuality);
+        if (pic.ready.encoded)
+            pic.ready.bitmap = QImage();
+    }
+    return pic;
 }
 
 bool HasPageBackground(const TAppState &app)
@@ -160,6 +202,17 @@ TCellRequest RequestFor(const TAppState &app, PPictureRec rec, const QRect &C, T
     return req;
 }
 
+// The request of an output other than the preview, on a target of `r`
+// pixels per inch.
+TCellRequest PlannedRequestFor(const TAppState &app, PPictureRec rec, const QRect &C, TColor paper,
+                               int r)
+{
+    TCellRequest req = RequestFor(app, rec, C, paper);
+    req.planned = true;
+    req.plan = CellPicturePlan(app, *rec, C, r, okPdf);  // every output but the preview plans alike
+    return req;
+}
+
 bool CellsDrawable(const TAppState &app)
 {
     const TLayoutState &st = app.state;
@@ -194,7 +247,7 @@ std::vector<TCellRequest> PageCellRequests(const TAppState &app, int page, QRect
             if (!rec || !live.contains(rec) || rec->isBlank())
                 continue;
             const QRect C = PlacedCellRect(app, f.area, dpi, cm, f.header, i, j, *rec);
-            out.push_back(RequestFor(app, rec, C, paperColor));
+            out.push_back(PlannedRequestFor(app, rec, C, paperColor, dpi));
         }
     }
     return out;
@@ -308,16 +361,18 @@ void DrawPage(QPainter &canvas, QRect target, int page, QImage *shadowBackground
                 if (C.isEmpty())
                     continue;
                 if (!rec->isBlank() && !preview) {
-                    const TDecodedPicture d = src.Get(RequestFor(app, rec, C, paperColor));
+                    const TCellPicture d =
+                        src.GetPrepared(PlannedRequestFor(app, rec, C, paperColor, r));
                     // An output must not go out with a picture silently left
                     // blank because memory ran short.
-                    if (d.outOfMemory)
+                    if (d.decoded.outOfMemory)
                         throw std::runtime_error(
                             QStringLiteral("not enough memory to decode %1")
                                 .arg(QDir::toNativeSeparators(rec->filename))
                                 .toLocal8Bit()
                                 .toStdString());
-                    DrawCell(canvas, C, d.bitmap, shadowBackground, false, nullptr, kind, rec, app);
+                    DrawCell(canvas, C, d.decoded.bitmap, shadowBackground, false, nullptr, kind,
+                             rec, app, d.prepared ? &d.ready : nullptr);
                 } else if (!rec->isBlank()) {
                     PScreenCellData e = app.cellCache.Find(rec, C);
                     QImage bitmap;

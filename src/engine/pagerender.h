@@ -8,6 +8,7 @@
 // the prepared pictures. Drawing itself stays on one thread and in the fixed
 // order, so the result is the same as a serial render.
 #include "engine/basetypes.h"
+#include "engine/cellrender.h"
 #include "engine/picturelist.h"
 #include "platform/picturedecode.h"
 #include <QImage>
@@ -31,6 +32,10 @@ struct TCellRequest {
     // The picture is drawn fitted inside the hinted box rather than cropped
     // to fill it, so the decoder may reduce to the fitted size.
     bool fitInside = false;
+    // Outputs other than the preview: where the picture goes in its cell,
+    // so that the bitmap can be made ready for drawing where it is decoded.
+    bool planned = false;
+    TCellPicturePlan plan;
 
     bool operator==(const TCellRequest &) const = default;
 };
@@ -39,6 +44,22 @@ struct TCellRequest {
 // hints and paper colour).
 TDecodedPicture DecodeCellRequest(const TCellRequest &req);
 
+// A cell's picture as DrawPage draws it on outputs other than the preview.
+struct TCellPicture {
+    TDecodedPicture decoded;  // its bitmap is dropped once the picture is prepared
+    bool prepared = false;    // `ready` holds the picture made for the request's plan
+    TPreparedCellPicture ready;
+
+    // Nothing to draw: the file did not decode.
+    bool Missing() const { return prepared ? ready.bitmap.isNull() && !ready.encoded : decoded.bitmap.isNull(); }
+};
+
+// Decodes a request and, when it has a plan, turns, crops and shrinks the
+// bitmap as DrawCell would; with `jpegQuality` above 0 and no drop shadow the
+// result is encoded as JPEG for a PDF page and the bitmap dropped. Runs on
+// any thread: it reads nothing but the request.
+TCellPicture PrepareCellRequest(const TCellRequest &req, int jpegQuality = 0);
+
 // Where DrawPage gets its decoded pictures. Get may be asked for a request that
 // was not announced by PageCellRequests (the logo, or a page drawn without a
 // prefetch); a source decodes such a request on the spot.
@@ -46,6 +67,14 @@ class TPictureSource {
 public:
     virtual ~TPictureSource() = default;
     virtual TDecodedPicture Get(const TCellRequest &req) = 0;
+    // A cell's picture for an output other than the preview; by default
+    // decoded by Get and prepared by DrawCell.
+    virtual TCellPicture GetPrepared(const TCellRequest &req)
+    {
+        TCellPicture pic;
+        pic.decoded = Get(req);
+        return pic;
+    }
 };
 
 // The default source: decodes every request when it is asked for.

@@ -49,8 +49,14 @@ int DotsPerMeter(int dpi)
 // so the drawing order and the pictures drawn equal a serial render.
 class TPrefetchSource : public TPictureSource {
 public:
-    TPrefetchSource(const TAppState &app, QRect target, int dpi, TColor paper, int first, int last)
-        : m_app(app), m_target(target), m_dpi(dpi), m_paper(paper), m_next(first), m_last(last)
+    // Pictures are prepared for drawing where they are decoded; with
+    // `jpegQuality` above 0 they are also encoded for a PDF page and handed
+    // to `keep` as their page takes them.
+    TPrefetchSource(const TAppState &app, QRect target, int dpi, TColor paper, int first, int last,
+                    int jpegQuality,
+                    std::function<void(const std::shared_ptr<const TEncodedPicture> &)> keep)
+        : m_app(app), m_target(target), m_dpi(dpi), m_paper(paper), m_next(first), m_last(last),
+          m_jpegQuality(jpegQuality), m_keep(std::move(keep))
     {
     }
     ~TPrefetchSource() override { WaitAll(); }
@@ -83,29 +89,37 @@ public:
         // The logo (the one request without a record) is the same on every
         // page of a job: decode it once.
         TDecodedPicture pic;
-        bool found = false;
         if (!req.rec) {
             if (!m_logo || !(m_logo->first == req))
                 m_logo.emplace(req, DecodeCellRequest(req));
             pic = m_logo->second;
-            found = true;
-        } else if (m_current) {
+        } else {
+            pic = DecodeCellRequest(req);
+        }
+        NoteUnreadable(req, pic.bitmap.isNull());
+        return pic;
+    }
+
+    TCellPicture GetPrepared(const TCellRequest &req) override
+    {
+        TCellPicture pic;
+        bool found = false;
+        if (m_current) {
             for (Slot &s : m_current->items) {
                 if (!s.taken && s.req == req) {
                     s.taken = true;
                     pic = s.result.result();
-                    s.result = QFuture<TDecodedPicture>();
+                    s.result = QFuture<TCellPicture>();
                     found = true;
                     break;
                 }
             }
         }
         if (!found)
-            pic = DecodeCellRequest(req);
-        if (pic.bitmap.isNull() && !req.path.isEmpty() && !m_unreadableSet.contains(req.path)) {
-            m_unreadableSet.insert(req.path);
-            m_unreadable << req.path;
-        }
+            pic = PrepareCellRequest(req, m_jpegQuality);
+        NoteUnreadable(req, pic.Missing());
+        if (pic.ready.encoded && m_keep)
+            m_keep(pic.ready.encoded);
         return pic;
     }
 
@@ -126,9 +140,17 @@ private:
 
     struct Slot {
         TCellRequest req;
-        QFuture<TDecodedPicture> result;
+        QFuture<TCellPicture> result;
         bool taken = false;
     };
+
+    void NoteUnreadable(const TCellRequest &req, bool missing)
+    {
+        if (missing && !req.path.isEmpty() && !m_unreadableSet.contains(req.path)) {
+            m_unreadableSet.insert(req.path);
+            m_unreadable << req.path;
+        }
+    }
     struct PageSlots {
         int page = 0;
         std::vector<Slot> items;
@@ -153,8 +175,10 @@ private:
             Slot &s = p.items[o.second];
             s.req = reqs[o.second];
             const TCellRequest req = s.req;
-            s.result =
-                QtConcurrent::run(&SharedDecodePool(), [req] { return DecodeCellRequest(req); });
+            const int quality = m_jpegQuality;
+            s.result = QtConcurrent::run(&SharedDecodePool(), [req, quality] {
+                return PrepareCellRequest(req, quality);
+            });
         }
         m_pages.push_back(std::move(p));
     }
@@ -184,6 +208,8 @@ private:
     TColor m_paper;
     int m_next;
     int m_last;
+    int m_jpegQuality;
+    std::function<void(const std::shared_ptr<const TEncodedPicture> &)> m_keep;
     std::deque<PageSlots> m_pages;
     PageSlots *m_current = nullptr;
     std::optional<std::pair<TCellRequest, TDecodedPicture>> m_logo;
@@ -358,7 +384,10 @@ TExportResult RunPageLoop(TAppState &app, const TPageLoopJob &job, TPageSink &si
         sink.Abort();
         return res;
     }
-    TPrefetchSource source(app, target, doc.dpi, doc.paper, first, last);
+    TPrefetchSource source(app, target, doc.dpi, doc.paper, first, last, sink.PictureJpegQuality(),
+                           [&sink](const std::shared_ptr<const TEncodedPicture> &pic) {
+                               sink.KeepPicture(pic);
+                           });
     const TPageFrame frame = PrepareFrame(app, doc.width, doc.height, doc.paper);
     if (job.progress)
         job.progress(0, totalCells);
@@ -435,6 +464,7 @@ TExportResult ExportLayout(TAppState &app, const TExportJob &job)
         TExportResult res = RunPageLoop(app, loop, sink);
         res.pdfJpegBytesBefore = sink.JpegBytesBefore();
         res.pdfJpegBytesAfter = sink.JpegBytesAfter();
+        res.pdfPicturesPlaced = sink.PicturesPlaced();
         return res;
     }
     TImageSink sink(job.outputPath, job.imageJpegQuality);

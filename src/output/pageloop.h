@@ -3,12 +3,14 @@
 // renderer at the output's resolution into a sink, which makes a PDF
 // document, picture files or a print job of them.
 #include "engine/basetypes.h"
+#include "engine/encodedpicture.h"
 #include "engine/geometry.h"
 #include "engine/layoutstatus.h"
 #include <QString>
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 struct TAppState;
 class TPrinterCaps;
@@ -58,6 +60,13 @@ public:
     // Completes the job; files written go to `files`.
     virtual bool Finish(QStringList *files, QString *error) = 0;
     virtual void Abort() = 0;
+
+    // Quality at which the sink takes pictures encoded as JPEG where they
+    // are decoded (see TEncodedPicture); 0: it takes none.
+    virtual int PictureJpegQuality() const { return 0; }
+    // A picture the page being drawn shows by its mark; given before the
+    // page's EndPage, which reports when the sink could not keep it.
+    virtual void KeepPicture(const std::shared_ptr<const TEncodedPicture> &) {}
 };
 
 struct TPageLoopJob {
@@ -81,8 +90,9 @@ struct TExportResult {
     QStringList files;          // written, in page order
     QStringList unreadable;     // pictures drawn as nothing because they did not decode
     int pages = 0;              // pages drawn
-    qint64 pdfJpegBytesBefore = 0;  // embedded pictures at the PDF writer's quality
-    qint64 pdfJpegBytesAfter = 0;   // and after re-encoding at pdfJpegQuality
+    qint64 pdfJpegBytesBefore = 0;  // pictures the PDF writer encoded itself (background, logo,
+    qint64 pdfJpegBytesAfter = 0;   // shadowed cells), and after re-encoding at pdfJpegQuality
+    int pdfPicturesPlaced = 0;      // pictures encoded once at pdfJpegQuality where decoded
 };
 
 // The one page loop of every output: draws pages first..last of the prepared

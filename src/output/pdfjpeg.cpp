@@ -1,7 +1,10 @@
 #include "output/pdfjpeg.h"
+#include "output/stagedfile.h"
+#include "platform/jpegencode.h"
 #include <QFile>
 #include <csetjmp>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -41,22 +44,14 @@ void JpegSilent(j_common_ptr cinfo, int level)
 // left indeterminate by a long jump back to the setjmp point.
 struct TJpegJob {
     jpeg_decompress_struct in;
-    jpeg_compress_struct out;
     TJpegError inErr;
-    TJpegError outErr;
     bool inCreated = false;
-    bool outCreated = false;
-    unsigned char *outBuf = nullptr;
-    unsigned long outSize = 0;
     std::vector<unsigned char> pixels;
 
     ~TJpegJob()
     {
         if (inCreated)
             jpeg_destroy_decompress(&in);
-        if (outCreated)
-            jpeg_destroy_compress(&out);
-        std::free(outBuf);
     }
 };
 
@@ -115,36 +110,118 @@ bool RecompressJpeg(const unsigned char *data, size_t size, int quality, std::st
         return false;
     }
 
-    j->out.err = jpeg_std_error(&j->outErr.pub);
-    j->outErr.pub.error_exit = JpegErrorExit;
-    j->outErr.pub.emit_message = JpegSilent;
-    j->outErr.message[0] = 0;
-    if (setjmp(j->outErr.jump)) {
-        if (error)
-            *error = QString::fromLocal8Bit(j->outErr.message);
+    QByteArray encoded;
+    if (!EncodeJpegRows(j->pixels.data(), int(j->in.output_width), int(j->in.output_height),
+                        qsizetype(stride), comps == 1 ? TJpegRows::Grey : TJpegRows::Rgb, quality,
+                        &encoded, error))
         return false;
-    }
-    jpeg_create_compress(&j->out);
-    j->outCreated = true;
-    jpeg_mem_dest(&j->out, &j->outBuf, &j->outSize);
-    j->out.image_width = j->in.output_width;
-    j->out.image_height = j->in.output_height;
-    j->out.input_components = j->in.output_components;
-    j->out.in_color_space = comps == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&j->out);
-    jpeg_set_quality(&j->out, quality, TRUE);
-    j->out.optimize_coding = TRUE;
-    jpeg_start_compress(&j->out, TRUE);
-    while (j->out.next_scanline < j->out.image_height) {
-        JSAMPROW row = j->pixels.data() + stride * j->out.next_scanline;
-        jpeg_write_scanlines(&j->out, &row, 1);
-    }
-    jpeg_finish_compress(&j->out);
-    result.assign(reinterpret_cast<const char *>(j->outBuf), j->outSize);
+    result.assign(encoded.constData(), size_t(encoded.size()));
     return true;
 }
 
+TPdfPictureSpool::TPdfPictureSpool(QString outputPath) : m_outputPath(std::move(outputPath)) {}
+
+TPdfPictureSpool::~TPdfPictureSpool()
+{
+    Discard();
+}
+
+bool TPdfPictureSpool::Add(const TEncodedPicture &pic, QString *error)
+{
+    if (pic.id == 0 || pic.jpeg.isEmpty())
+        return true;  // nothing to keep; its mark stays a mark
+    if (!m_file) {
+        m_file = CreateScratchFileBeside(m_outputPath, error);
+        if (!m_file)
+            return false;
+        m_end = 0;
+    }
+    if (!m_file->Write(pic.jpeg, error))
+        return false;
+    TEntry e;
+    e.offset = m_end;
+    e.size = pic.jpeg.size();
+    e.width = pic.size.width();
+    e.height = pic.size.height();
+    m_entries[pic.id] = e;
+    m_end += e.size;
+    return true;
+}
+
+const TPdfPictureSpool::TEntry *TPdfPictureSpool::Find(quint64 id) const
+{
+    const auto it = m_entries.find(id);
+    return it == m_entries.end() ? nullptr : &it->second;
+}
+
+QString TPdfPictureSpool::Path() const
+{
+    return m_file ? m_file->TempPath() : QString();
+}
+
+void TPdfPictureSpool::Discard()
+{
+    m_file.reset();
+    m_entries.clear();
+    m_end = 0;
+}
+
 namespace {
+
+// Feeds the pictures of a spool to the PDF writer as it writes their
+// streams, one at a time.
+class TSpoolProvider : public QPDFObjectHandle::StreamDataProvider {
+public:
+    explicit TSpoolProvider(const QString &path) : m_file(path) {}
+
+    bool Open() { return m_file.open(QIODevice::ReadOnly); }
+    void Place(QPDFObjGen og, const TPdfPictureSpool::TEntry &entry) { m_places[og] = entry; }
+
+    void provideStreamData(QPDFObjGen const &og, Pipeline *pipeline) override
+    {
+        const auto it = m_places.find(og);
+        if (it == m_places.end())
+            throw std::runtime_error("a picture of the document is missing");
+        const TPdfPictureSpool::TEntry &e = it->second;
+        if (!m_file.seek(e.offset))
+            throw std::runtime_error(m_file.errorString().toLocal8Bit().toStdString());
+        std::vector<unsigned char> chunk(size_t(qMin<qint64>(e.size, 1 << 20)));
+        qint64 left = e.size;
+        while (left > 0) {
+            const qint64 n = m_file.read(reinterpret_cast<char *>(chunk.data()),
+                                         qMin<qint64>(left, qint64(chunk.size())));
+            if (n <= 0)
+                throw std::runtime_error("the pictures' scratch file was cut short");
+            pipeline->write(chunk.data(), size_t(n));
+            left -= n;
+        }
+        pipeline->finish();
+    }
+
+private:
+    QFile m_file;
+    std::map<QPDFObjGen, TPdfPictureSpool::TEntry> m_places;
+};
+
+// The number of the mark an image stream holds, or 0.
+quint64 MarkNumberOf(QPDFObjectHandle obj, QPDFObjectHandle dict)
+{
+    QPDFObjectHandle w = dict.getKey("/Width"), h = dict.getKey("/Height");
+    QPDFObjectHandle bpc = dict.getKey("/BitsPerComponent");
+    QPDFObjectHandle cs = dict.getKey("/ColorSpace");
+    if (!w.isInteger() || w.getIntValue() != kPictureMarkWidth || !h.isInteger()
+        || h.getIntValue() != kPictureMarkHeight || !bpc.isInteger() || bpc.getIntValue() != 8
+        || !cs.isName() || cs.getName() != "/DeviceRGB" || dict.hasKey("/SMask")
+        || dict.hasKey("/Mask") || dict.hasKey("/Decode"))
+        return 0;
+    std::shared_ptr<Buffer> data;
+    try {
+        data = obj.getStreamData(qpdf_dl_generalized);
+    } catch (const std::exception &) {
+        return 0;
+    }
+    return data ? PictureMarkNumber(data->getBuffer(), data->getSize()) : 0;
+}
 
 // Hands the writer's output to a file that checks every write; the first
 // failure ends the document with an exception.
@@ -166,26 +243,32 @@ private:
 }  // namespace
 
 TPdfRecompressResult RecompressPdfJpegs(const QString &input, const QString &output, int quality,
-                                        QSizeF pageSize)
+                                        QSizeF pageSize, const TPdfPictureSpool *pictures)
 {
     TSafeFile file(output);
     TPdfRecompressResult r;
     if (!file.Open(&r.error))
         return r;
-    r = RecompressPdfJpegs(input, file, quality, pageSize);
+    r = RecompressPdfJpegs(input, file, quality, pageSize, pictures);
     if (r.ok && !file.Commit(&r.error))
         r.ok = false;
     return r;
 }
 
 TPdfRecompressResult RecompressPdfJpegs(const QString &input, TSafeFile &output, int quality,
-                                        QSizeF pageSize)
+                                        QSizeF pageSize, const TPdfPictureSpool *pictures)
 {
     TPdfRecompressResult r;
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
         pdf.processFile(QFile::encodeName(input).constData());
+        std::shared_ptr<TSpoolProvider> spool;
+        if (pictures && pictures->Count() > 0) {
+            spool = std::make_shared<TSpoolProvider>(pictures->Path());
+            if (!spool->Open())
+                throw std::runtime_error("the pictures' scratch file cannot be read");
+        }
         for (QPDFObjectHandle obj : pdf.getAllObjects()) {
             if (!obj.isStream())
                 continue;
@@ -193,6 +276,23 @@ TPdfRecompressResult RecompressPdfJpegs(const QString &input, TSafeFile &output,
             QPDFObjectHandle subtype = dict.getKey("/Subtype");
             if (!subtype.isName() || subtype.getName() != "/Image")
                 continue;
+            if (spool) {
+                const TPdfPictureSpool::TEntry *e = nullptr;
+                if (const quint64 n = MarkNumberOf(obj, dict)) {
+                    e = pictures->Find(n);
+                    if (!e)
+                        throw std::runtime_error("a picture of the document is missing");
+                }
+                if (e) {
+                    spool->Place(obj.getObjGen(), *e);
+                    dict.replaceKey("/Width", QPDFObjectHandle::newInteger(e->width));
+                    dict.replaceKey("/Height", QPDFObjectHandle::newInteger(e->height));
+                    obj.replaceStreamData(spool, QPDFObjectHandle::newName("/DCTDecode"),
+                                          QPDFObjectHandle::newNull());
+                    ++r.placed;
+                    continue;
+                }
+            }
             if (!IsDctOnly(dict.getKey("/Filter")))
                 continue;
             QPDFObjectHandle bpc = dict.getKey("/BitsPerComponent");

@@ -61,8 +61,21 @@ QPainter *TPdfSink::BeginPage(int page, QString *error)
     return m_painter.get();
 }
 
-bool TPdfSink::EndPage(int, QString *)
+void TPdfSink::KeepPicture(const std::shared_ptr<const TEncodedPicture> &pic)
 {
+    if (!pic || !m_picturesError.isEmpty())
+        return;
+    if (!m_pictures)
+        m_pictures = std::make_unique<TPdfPictureSpool>(m_options.outputPath);
+    m_pictures->Add(*pic, &m_picturesError);
+}
+
+bool TPdfSink::EndPage(int, QString *error)
+{
+    if (!m_picturesError.isEmpty()) {
+        *error = m_picturesError;
+        return false;
+    }
     return true;
 }
 
@@ -86,11 +99,14 @@ bool TPdfSink::Finish(QStringList *files, QString *error)
     }
     // The PDF writer rounds page sizes to whole points; the re-encoding pass
     // sets the exact size again.
-    const TPdfRecompressResult rc =
-        RecompressPdfJpegs(m_scratch->TempPath(), *m_final, m_options.jpegQuality, m_options.pagePoints);
+    const TPdfRecompressResult rc = RecompressPdfJpegs(m_scratch->TempPath(), *m_final,
+                                                       m_options.jpegQuality, m_options.pagePoints,
+                                                       m_pictures.get());
     m_scratch.reset();
+    m_pictures.reset();
     m_bytesBefore = rc.bytesBefore;
     m_bytesAfter = rc.bytesAfter;
+    m_placed = rc.placed;
     if (!rc.ok) {
         *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_options.outputPath),
                                               rc.error);
@@ -108,6 +124,8 @@ void TPdfSink::Abort()
     Close();
     m_scratchDevice.reset();
     m_scratch.reset();
+    m_pictures.reset();
+    m_picturesError.clear();
     m_final = nullptr;
     m_staged.Discard();
 }
