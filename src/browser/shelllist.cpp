@@ -335,6 +335,7 @@ void TShellList::applyLayout()
     m_list->setUniformItemSizes(!grouped);
     if (m_style == pvsList) {
         m_list->setItemDelegate(m_listDelegate);
+        m_list->setIconSize(QSize(16, 16));  // one-line rows, as in the details view
         m_list->setFlow(grouped ? QListView::LeftToRight : QListView::TopToBottom);
         m_list->setGridSize(QSize());
         m_list->setSpacing(1);
