@@ -1516,8 +1516,12 @@ void TLayoutForm::PaintPreview()
     } else {
         QPainter p(&bmp);
         TPageHooks hooks;
+        // Only a cell whose own picture is on its way is shown as waiting
+        // (a miss of the logo, or of a cell redrawn before, is none of it).
+        m_decoder->TakeMiss();
+        hooks.frameDrawn = [&] { m_decoder->TakeMiss(); };
         hooks.cellDrawn = [&](const QRect &c) {
-            if (m_decoder->LastGetMissed())
+            if (m_decoder->TakeMiss())
                 p.fillRect(c, QColor(0xE8, 0xE8, 0xE8));
         };
         try {

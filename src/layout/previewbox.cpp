@@ -88,7 +88,6 @@ void TPreviewDecoder::BeginPass()
 
 TDecodedPicture TPreviewDecoder::Get(const TCellRequest &req)
 {
-    m_lastMissed = false;
     TPreviewDecodeKey key{req.rec, req.path, req.widthHint, req.heightHint, req.paperColor};
     if (!req.rec) {
         const auto it = m_logos.constFind(key);

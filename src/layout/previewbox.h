@@ -28,6 +28,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class TPreviewBox : public QWidget {
     Q_OBJECT
@@ -90,8 +91,10 @@ public:
     // as placeholders until their picture arrives. The latest request for a
     // record replaces its earlier ones of the same pass.
     TDecodedPicture Get(const TCellRequest &req) override;
-    // Whether the last Get had to queue its request (or is still waiting).
-    bool LastGetMissed() const { return m_lastMissed; }
+    // Whether a Get has had to queue its request (or is still waiting)
+    // since this was last asked; asking clears it, so a cell drawn from the
+    // cell cache without a Get is not taken for a miss of an earlier one.
+    bool TakeMiss() { return std::exchange(m_lastMissed, false); }
 
     // Records whose cells were drawn without their picture during the
     // current pass and whose picture has not arrived yet.

@@ -81,6 +81,20 @@ protected:
         EXPECT_TRUE(img.save(path, "png"));
         return path;
     }
+    // A 1200 x 1200 JPEG of fine stripes, so that a reduced decode blurs
+    // them to grey and a stretched reduced bitmap looks unlike a sharp one.
+    QString Stripes()
+    {
+        QImage stripes(1200, 1200, QImage::Format_RGB32);
+        for (int y = 0; y < stripes.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(stripes.scanLine(y));
+            for (int x = 0; x < stripes.width(); ++x)
+                line[x] = (x / 2) % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+        }
+        const QString path = tmp.filePath(QStringLiteral("stripes.jpg"));
+        EXPECT_TRUE(stripes.save(path, "jpg", 95));
+        return path;
+    }
     QString Solid(const QString &name, const QColor &c)
     {
         return testutil::writeSolidPicture(tmp.path(), name, 300, 300, c, "png");
@@ -242,17 +256,7 @@ TEST_F(CellsWindow, ExpandFromTheCellMenuCoversTheWholeGrid)
 
 TEST_F(CellsWindow, ZoomAsksTheWorkersForASharperPictureAndDropsStaleOnes)
 {
-    // Fine stripes, so that a reduced decode blurs them to grey and a
-    // stretched reduced bitmap looks unlike the sharp one.
-    QImage stripes(1200, 1200, QImage::Format_RGB32);
-    for (int y = 0; y < stripes.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(stripes.scanLine(y));
-        for (int x = 0; x < stripes.width(); ++x)
-            line[x] = (x / 2) % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
-    }
-    const QString path = tmp.filePath(QStringLiteral("stripes.jpg"));
-    ASSERT_TRUE(stripes.save(path, "jpg", 95));
-    app->pictures.Add(path);
+    app->pictures.Add(Stripes());
     Open(3, 3);
     const PPictureRec rec = app->pictures[0];
     auto entry = [&]() -> PScreenCellData {
@@ -383,6 +387,30 @@ TEST_F(CellsWindow, EveryCellDialogRunsThroughTheWindowsDialogRunner)
     const std::vector<std::string> want = {"TPictureLabelingForm", "TMultiplyForm", "TSettingsForm",
                                            "QMessageBox"};
     EXPECT_EQ(ran, want);
+}
+
+// A page painted while one picture is still on its way shows only that cell
+// as waiting; the others come from the cell cache as they are.
+TEST_F(CellsWindow, CellsFromTheCacheAreNotShownAsWaiting)
+{
+    app->pictures.Add(Stripes());
+    app->pictures.Add(Solid(QStringLiteral("g.png"), kGreen));
+    Open(3, 3);
+    std::atomic<bool> open{false};
+    form->Decoder().decodeFunction = [&](const TCellRequest &req) {
+        while (!open)
+            QThread::msleep(1);
+        return DecodeCellRequest(req);
+    };
+    Mouse(QEvent::MouseMove, CellCentre(0) + QPoint(10, 10), Qt::NoButton, Qt::NoButton);
+    ASSERT_TRUE(testutil::waitUntil([&] { return ed->paCommand->isVisible(); }, 2000));
+    ed->paCommand->tbZoomfactor->setValue(400);  // asks for a sharper picture
+    form->PaintPreview();
+    const QPoint green = form->PaintBox->ToBitmap(CellCentre(1));
+    EXPECT_TRUE(Close(form->screenPageBitmap.pixel(green), kGreen))
+        << std::hex << form->screenPageBitmap.pixel(green);
+    open = true;
+    ASSERT_TRUE(WaitComplete());
 }
 
 }  // namespace
