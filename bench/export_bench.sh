@@ -96,6 +96,19 @@ hyperfine --runs 5 --export-json "$results/pages.json" \
   -n vipsthumbnail+img2pdf "rm -f $work/thumbs/*; vipsthumbnail $photos/*.jpg --size 1240x1754 -o '$work/thumbs/%s.jpg[Q=75]' && img2pdf --pagesize A4 -o $work/vips.pdf $work/thumbs/*.jpg"
 ls -l "$work"/all.pdf "$work"/vips.pdf | tee "$results/pages-files.txt"
 
+# One photograph per page at print resolution: A4 at 300 dpi with 10 mm
+# margins (2244 x 3272 pixels inside them), every corpus photograph, against
+# vipsthumbnail to that box in one process per core and img2pdf.
+pages_print() {
+  local margins=(--set MarginUnit=2 --set MarginL=1 --set MarginT=1 --set MarginR=1 --set MarginB=1)
+  mkdir -p "$work/thumbs300"
+  hyperfine --warmup 1 --runs 5 --export-json "$results/pages300.json" \
+    -n sheetcrafter-pdf "$sc --export $work/all300.pdf --set PageMode=0 ${margins[*]} --dpi 300 --quiet $photos" \
+    -n vipsthumbnail+img2pdf "rm -f $work/thumbs300/*; printf '%s\\0' $photos/*.jpg | xargs -0 -P $cores -n 4 vipsthumbnail --size 2244x3272 -o '$work/thumbs300/%s.jpg[Q=75]' && img2pdf --pagesize A4 -o $work/vips300.pdf $work/thumbs300/*.jpg"
+  ls -l "$work"/all300.pdf "$work"/vips300.pdf | tee "$results/pages300-files.txt"
+}
+pages_print
+
 # The decode floor: djpeg alone, with the fast integer IDCT the export uses,
 # at the DCT reduction the export picks for each photograph (the largest of
 # 1/2, 1/4, 1/8 that still covers the size the photograph is drawn at), once
@@ -153,7 +166,7 @@ med() { jq -r --arg n "$2" '.results[] | select(.command == $n) | .median' "$res
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 {
   echo "== medians (s)"
-  for f in sheet-pdf sheet-png pages floor; do
+  for f in sheet-pdf sheet-png pages pages300 floor; do
     jq -r '.results[] | "\(.command)\t\(.median)"' "$results/$f.json" | awk -F'\t' -v f="$f" '{ printf "%-10s %-24s %.3f\n", f, $1, $2 }'
   done
   echo "== ratios"
@@ -163,6 +176,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
   echo "sheet png: sheetcrafter / libvips               $(ratio "$(med sheet-png sheetcrafter-png)" "$(med sheet-png libvips-png)")"
   echo "sheet png: sheetcrafter / montage               $(ratio "$(med sheet-png sheetcrafter-png)" "$(med sheet-png montage-png)")"
   echo "one per page: sheetcrafter / vipsthumbnail      $(ratio "$(med pages sheetcrafter-pdf)" "$(med pages vipsthumbnail+img2pdf)")"
+  echo "one per page 300 dpi: ours / vipsthumbnail      $(ratio "$(med pages300 sheetcrafter-pdf)" "$(med pages300 vipsthumbnail+img2pdf)")"
   echo "sheet pdf: sheetcrafter / djpeg floor (cores)   $(ratio "$(med sheet-pdf sheetcrafter-pdf)" "$(med floor djpeg-sheet-cores)")"
   echo "one per page: sheetcrafter / djpeg floor (cores) $(ratio "$(med pages sheetcrafter-pdf)" "$(med floor djpeg-pages-cores)")"
   echo "peak memory 500 / 20 photos: $kb500 kB / $kb20 kB = $(ratio "$kb500" "$kb20")"
