@@ -366,8 +366,18 @@ void TShellList::SetThumbnailSize(int width, int height, bool hideCaptions)
 
 void TShellList::SetGroupColumn(int column)
 {
+    // Regrouping rebuilds the rows on screen; the items stay the same, and
+    // so do the selection and the focus.
+    const QList<int> selected = SelectedRows();
+    const int focused = FocusedRow();
     m_groups->setGroupColumn(column);
     applyLayout();
+    if (focused >= 0)
+        SetCurrentRow(focused);
+    if (!selected.isEmpty())
+        SelectRows(selected);
+    if (focused >= 0)
+        CurrentView()->scrollTo(ViewIndex(focused));
 }
 
 int TShellList::GroupColumn() const

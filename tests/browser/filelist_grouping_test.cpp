@@ -150,6 +150,13 @@ TEST_F(FileListGroupingTest, GroupByMenuCaptionsChecksAndHeaderRowsInEveryView)
         }
     }
 
+    // Regrouping keeps the selection and the focus.
+    List()->SelectRows({Row("img_002.jpg"), Row("scan.png")});
+    List()->SetCurrentRow(Row("scan.png"));
+    actions->GroupBy(gcSize);
+    EXPECT_EQ(List()->SelectedRows(), QList<int>({Row("img_002.jpg"), Row("scan.png")}));
+    EXPECT_EQ(List()->FocusedRow(), Row("scan.png"));
+
     // The column headings stay whatever row 0 is.
     actions->GroupBy(gcType);
     EXPECT_EQ(Groups()->headerData(TFileListModel::colSize, Qt::Horizontal).toString(), QStringLiteral("Size"));
