@@ -4,13 +4,14 @@
 #   bench/preview_bench.sh [FOLDER]
 #
 # FOLDER defaults to bench/corpus/photos (bench/export_bench.sh fetches it).
-# Runs build/bench/preview_bench on the first 20 photographs as a 4 x 5
-# page in a 1920 x 1080 preview, then decodes the same files at the same DCT
-# scales with djpeg on every core, and prints both with their ratio.
+# Runs build/bench/preview_bench (SC_BUILD=build-bench for the release
+# build) on the first 20 photographs as a 4 x 5 page in a 1920 x 1080
+# preview, then decodes the same files at the same DCT scales with djpeg on
+# every core, and prints both with their ratio.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 photos=${1:-bench/corpus/photos}
-bench=build/bench/preview_bench
+bench=${SC_BUILD:-build}/bench/preview_bench
 [ -x "$bench" ] || { echo "build $bench first (cmake --build build --target preview_bench)"; exit 1; }
 command -v djpeg >/dev/null || { echo "djpeg is missing (libjpeg-turbo-progs)"; exit 1; }
 scales=$(mktemp)

@@ -178,6 +178,7 @@ TLayoutForm::TLayoutForm(TAppState &app, TBrowserLink &browser, TPrinterCaps *pr
 
 TLayoutForm::~TLayoutForm()
 {
+    CancelFolderList();
     m_backgroundPool.waitForDone();
     if (RestoreWizardMode)
         WriteSetting(m_app.settingsPaths, Setting::WizardPageMode, int(m_app.settings.PageMode));
@@ -770,17 +771,28 @@ void TLayoutForm::StartFolderList(const QString &folder)
 {
     m_buildingList = true;
     const int request = ++m_listRequest;
+    m_listCancel = std::make_shared<std::atomic<bool>>(false);
     auto reader = readFolderPictures;
     if (!reader) {
-        reader = [](const QString &f, TPictureRecList &list) {
-            return BuildListFromFolder(f, list, PictureExtensions());
+        reader = [](const QString &f, TPictureRecList &list, const std::atomic<bool> &cancel) {
+            QStringList files;
+            ScanFolder(f, files, PictureExtensions(), false, true);
+            // Reading each picture's facts is the slow part: a read given up
+            // stops here.
+            for (const QString &file : std::as_const(files)) {
+                if (cancel.load())
+                    return QStringList();
+                list.Add(file, true);
+            }
+            return files;
         };
     }
-    // The window waits for this pool before it goes, so `this` outlives the
-    // read; an answer to a read given up since is dropped on arrival.
-    m_backgroundPool.start([this, request, reader, folder]() {
+    // The window waits for this pool before it goes (after setting the
+    // cancel flag), so `this` outlives the read; an answer to a read given
+    // up since is dropped on arrival.
+    m_backgroundPool.start([this, request, reader, folder, cancel = m_listCancel]() {
         auto list = std::make_shared<TPictureRecList>();
-        const QStringList found = reader(folder, *list);
+        const QStringList found = reader(folder, *list, *cancel);
         QMetaObject::invokeMethod(
             this, [this, request, list, found]() { FolderListArrived(request, list, found); },
             Qt::QueuedConnection);
@@ -789,6 +801,8 @@ void TLayoutForm::StartFolderList(const QString &folder)
 
 void TLayoutForm::CancelFolderList()
 {
+    if (m_listCancel)
+        *m_listCancel = true;
     if (m_buildingList)
         ++m_listRequest;
     m_buildingList = false;

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QThreadPool>
 #include <QTimer>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -143,9 +144,12 @@ public:
     // found are laid out.
     QString FolderOnStart;
     // Reads the pictures of a folder and its subfolders into `list` and
-    // returns their paths. Runs on a worker thread; tests replace it to hold
-    // the reading back.
-    std::function<QStringList(const QString &folder, TPictureRecList &list)> readFolderPictures;
+    // returns their paths; stops early once `cancel` is set (the window
+    // closed or a project replaced the start). Runs on a worker thread;
+    // tests replace it to hold the reading back.
+    std::function<QStringList(const QString &folder, TPictureRecList &list,
+                              const std::atomic<bool> &cancel)>
+        readFolderPictures;
     // The picture list of a folder start is still being read.
     bool BuildingList() const { return m_listRequest > 0 && m_buildingList; }
     bool ModePreselected = false;
@@ -359,6 +363,7 @@ private:
     bool m_pageCompleteSent = false;
     bool m_buildingList = false;
     int m_listRequest = 0;  // numbers the folder reads; older answers are dropped
+    std::shared_ptr<std::atomic<bool>> m_listCancel;
     QString m_lastImageFilter;
     QThreadPool m_backgroundPool;
     TCellEditor *m_cells = nullptr;

@@ -729,7 +729,8 @@ TEST_F(LayoutFormTest, FolderAndProjectStartsOpenWithTheirPages)
     QThread *ui = QThread::currentThread();
     WriteSetting(app->settingsPaths, Setting::ActiveOutput, 1);
     form = std::make_unique<TLayoutForm>(*app, *link, &printer);
-    form->readFolderPictures = [&](const QString &folder, TPictureRecList &list) {
+    form->readFolderPictures = [&](const QString &folder, TPictureRecList &list,
+                                   const std::atomic<bool> &) {
         onUiThread = QThread::currentThread() == ui;
         gate.acquire();
         return BuildListFromFolder(folder, list, PictureExtensions());
@@ -785,6 +786,27 @@ TEST_F(LayoutFormTest, FolderAndProjectStartsOpenWithTheirPages)
     form->FolderOnStart = empty;
     form->show();
     ASSERT_TRUE(testutil::waitUntil([&] { return !form->isVisible(); }));
+    EXPECT_EQ(app->pictures.Count(), 0);
+
+    // Closed while the folder is read: the read is told to stop and what it
+    // found is not laid out.
+    form.reset();
+    std::atomic<bool> sawCancel{false};
+    form = std::make_unique<TLayoutForm>(*app, *link, &printer);
+    form->readFolderPictures = [&](const QString &folder, TPictureRecList &list,
+                                   const std::atomic<bool> &cancel) {
+        gate.acquire();
+        sawCancel = cancel.load();
+        return BuildListFromFolder(folder, list, PictureExtensions());
+    };
+    form->FolderOnStart = picDir;
+    form->show();
+    QCoreApplication::processEvents();
+    form->close();
+    gate.release();
+    form.reset();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sawCancel.load());
     EXPECT_EQ(app->pictures.Count(), 0);
 }
 
