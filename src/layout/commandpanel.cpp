@@ -80,7 +80,11 @@ TCommandPanel::TCommandPanel(QWidget *parent) : QFrame(parent)
     for (QWidget *w : {static_cast<QWidget *>(sbMoveBack), static_cast<QWidget *>(sbMoveForth),
                        static_cast<QWidget *>(sbRotateLeft), static_cast<QWidget *>(sbRotateRight)})
         lay->addWidget(w);
+    // The slider's handle must not touch the turn button at 100 % or the
+    // menu button at 400 %.
+    lay->addSpacing(4);
     lay->addWidget(tbZoomfactor, 1);
+    lay->addSpacing(2);
     lay->addWidget(sbPopup);
     RetranslateUi();
     hide();

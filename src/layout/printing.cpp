@@ -273,9 +273,8 @@ void TLayoutPrinting::bbPrintClick()
     progress->ProgressBar1->setValue(1);
     progress->LA_Progress->clear();
     const QString note =
-        lastClamped ? QCoreApplication::translate(
-                          "TLayoutForm", "The layout now has %n page(s); the range was shortened to them.",
-                          nullptr, lastPage + 1)
+        lastClamped ? Tr("The layout now ends at page %1; the range was shortened to it.")
+                          .arg(lastPage + 1)
                     : QString();
     progress->show();
 

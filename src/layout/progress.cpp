@@ -16,7 +16,12 @@ TProgressForm::TProgressForm(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     LA_Progress = new QLabel(tr("Printing page %1").arg(1), this);
     LA_Progress->setObjectName(QStringLiteral("LA_Progress"));
-    LA_Progress->setMinimumWidth(280);
+    // A note below the page line (a shortened range) wraps, and the
+    // window grows to show it whole.
+    LA_Progress->setWordWrap(true);
+    LA_Progress->setFixedWidth(300);
+    LA_Progress->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setTextVisible(false);

@@ -221,6 +221,45 @@ TEST_F(PrintWindow, AbortStopsBeforeTheNextPage)
     EXPECT_FALSE(printing().ProgressForm()->isVisible());
 }
 
+// A printer with larger paper chosen in the print dialog puts more photos
+// on a page: the range the dialog gave is held within the pages there are
+// now, and the progress window says so.
+TEST_F(PrintWindow, RangeBeyondTheNewLastPageIsShortened)
+{
+    app->settings.PageMode = pmDimension;
+    app->settings.DimOrientation = doPaperSave;
+    app->settings.DimWidth = 6.0;
+    app->settings.DimHeight = 4.0;
+    form->RefreshAfterSettingsChange(false);
+    const int before = app->state.LastPage;
+    ASSERT_GE(before, 1);
+    printing().openPrinter = [this](const QString &queue) -> std::unique_ptr<TPrinterCaps> {
+        auto p = std::make_unique<TFakePrinter>(printer);
+        p->name = queue;
+        p->physicalSize = QSize(1700, 2200);  // 17 x 22 in
+        p->printableSize = QSize(1660, 2160);
+        return p;
+    };
+    dialogs->print = [](TPrintChoice &ch) {
+        ch.printer = QStringLiteral("Large Printer");
+        ch.range = TPrintChoice::prAll;
+        return true;
+    };
+    QStringList labels;
+    printing().pageShown = [&](int) { labels << printing().ProgressForm()->LA_Progress->text(); };
+    form->bbPrintClick();
+    EXPECT_EQ(dialogs->offered.maxPage, before + 1);
+    EXPECT_TRUE(printing().lastClamped);
+    EXPECT_EQ(printing().lastFirst, 0);
+    EXPECT_LT(printing().lastLast, before);
+    EXPECT_EQ(log.Pages(), printing().lastLast + 1);
+    ASSERT_FALSE(labels.isEmpty());
+    EXPECT_EQ(labels[0], QStringLiteral("Printing page 1\nThe layout now ends at page %1; the "
+                                        "range was shortened to it.")
+                             .arg(printing().lastLast + 1));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+}
+
 // A page that cannot be sent aborts the job and names the page, its two
 // sentences on two lines.
 TEST_F(PrintWindow, ErrorNamesThePage)
