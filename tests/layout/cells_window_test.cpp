@@ -273,13 +273,14 @@ TEST_F(CellsWindow, ZoomAsksTheWorkersForASharperPictureAndDropsStaleOnes)
     // on the way come back late, after the last one.
     std::atomic<bool> open{false};
     std::atomic<int> finalHint{std::numeric_limits<int>::max()};
-    std::atomic<int> workerDecodes{0}, uiDecodes{0};
+    std::atomic<int> workerDecodes{0}, uiDecodes{0}, entered{0};
     QThread *ui = QThread::currentThread();
     QMutex seenLock;
     std::vector<std::pair<int, int>> seen;  // width hint, reduction
     form->Decoder().decodeFunction = [&](const TCellRequest &req) {
         if (QThread::currentThread() == ui)
             ++uiDecodes;
+        ++entered;
         while (!open)
             QThread::msleep(1);
         TDecodedPicture d = DecodeCellRequest(req);
@@ -297,8 +298,14 @@ TEST_F(CellsWindow, ZoomAsksTheWorkersForASharperPictureAndDropsStaleOnes)
     const QPoint c = CellCentre(0);
     Mouse(QEvent::MouseMove, c + QPoint(10, 10), Qt::NoButton, Qt::NoButton);
     ASSERT_TRUE(testutil::waitUntil([&] { return ed->paCommand->isVisible(); }, 2000));
-    for (int zoom = 150; zoom <= 400; zoom += 50)
+    for (int zoom = 150; zoom <= 400; zoom += 50) {
+        const int queued = form->Decoder().Pending();
         ed->paCommand->tbZoomfactor->setValue(zoom);
+        // A request of this step starts decoding (and so is decoded to the
+        // end) if a worker is free for it before the next step.
+        if (form->Decoder().Pending() > queued)
+            testutil::waitUntil([&] { return entered >= form->Decoder().Pending(); }, 500);
+    }
     EXPECT_DOUBLE_EQ(rec->zoomfactor, 4.0);
     // Meanwhile the cell shows the reduced bitmap, stretched.
     ASSERT_NE(entry(), nullptr);
