@@ -30,18 +30,20 @@ TCellPicture PrepareCellRequest(const TCellRequest &req, int jpegQuality)
     const TCellPictureFit fit = FitCellPicture(req.plan, pic.decoded.bitmap.size());
     if (!fit.drawn)
         return pic;  // DrawCell draws nothing and needs nothing prepared
-    // The turned and cropped copies and the shrunk bitmap are made on every
+    // The copies made while preparing (and the JPEG) are made on every
     // decoding core at once: they take their memory from the decode budget
-    // as the decode did.
-    const qint64 upright = pic.decoded.bitmap.sizeInBytes();
+    // as the decode did. Encoding straight from the decoded bitmap needs
+    // no copy of it.
+    const bool encode = jpegQuality > 0 && !req.plan.shadow;
+    const bool direct = encode && CanShrink(fit.crop.size(), fit.size);
+    const qint64 cut = qint64(fit.crop.width()) * fit.crop.height() * 3;
     const qint64 drawn = qint64(fit.size.width()) * fit.size.height() * 4;
     const TDecodeBudget::TReservation working =
-        TDecodeBudget::Shared().Reserve((fit.quarterTurns > 0 ? 2 : 1) * upright + 2 * drawn);
+        TDecodeBudget::Shared().Reserve(direct ? drawn : 2 * cut + 2 * drawn);
     pic.ready.plan = req.plan;
     pic.ready.fit = fit;
     pic.prepared = true;
-    const bool encode = jpegQuality > 0 && !req.plan.shadow;
-    if (encode && CanShrink(fit.crop.size(), fit.size)) {
+    if (direct) {
         // Encoded straight from the decoded bitmap, turned, cut and shrunk
         // as it is read: no copy of the picture is made for a PDF page.
         pic.ready.encoded = EncodePicture(pic.decoded.bitmap, fit.quarterTurns, fit.crop,
