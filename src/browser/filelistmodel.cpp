@@ -1,4 +1,5 @@
 #include "browser/filelistmodel.h"
+#include "browser/grouping.h"
 #include "engine/extensions.h"
 #include <QApplication>
 #include <QDir>
@@ -123,6 +124,19 @@ void TFileListModel::SetSortOrder(int column, SortDirection dir)
 {
     m_sortColumn = std::clamp(column, 0, int(colCount) - 1);
     m_sortDir = dir;
+    resort();
+}
+
+void TFileListModel::SetGroupColumn(int column)
+{
+    if (column == m_groupColumn)
+        return;
+    m_groupColumn = column;
+    resort();
+}
+
+void TFileListModel::resort()
+{
     emit layoutAboutToBeChanged();
     const QModelIndexList before = persistentIndexList();
     QList<QString> paths;
@@ -145,6 +159,17 @@ void TFileListModel::sort(int column, Qt::SortOrder order)
 
 void TFileListModel::sortItems()
 {
+    if (m_groupColumn != gcNone) {
+        // Groups first, in the order the list shows them; the sort below is
+        // stable, so it only orders the items within each group.
+        const QDateTime now = QDateTime::currentDateTime();
+        for (TFileItem &item : m_items) {
+            const TGroupKey key = GroupOf(m_groupColumn, {item.name, TypeText(item), item.isDir, item.size, item.modified}, now);
+            item.groupOrder = key.order;
+            item.groupCaption = key.caption;
+        }
+    }
+    const bool grouped = m_groupColumn != gcNone;
     const bool descending = m_sortDir == sdDescending;
     const int column = m_sortDir == sdNone ? int(colName) : m_sortColumn;
     auto byName = [&](const TFileItem &a, const TFileItem &b) {
@@ -153,6 +178,8 @@ void TFileListModel::sortItems()
     std::stable_sort(m_items.begin(), m_items.end(), [&](const TFileItem &a, const TFileItem &b) {
         if (a.isDir != b.isDir)
             return a.isDir;  // folders first in either direction
+        if (grouped && (a.groupOrder != b.groupOrder || a.groupCaption != b.groupCaption))
+            return std::pair(a.groupOrder, a.groupCaption) < std::pair(b.groupOrder, b.groupCaption);
         const TFileItem &x = descending ? b : a;
         const TFileItem &y = descending ? a : b;
         switch (column) {

@@ -25,6 +25,9 @@ struct TFileItem {
     qint64 size = 0;
     QDateTime modified;
     bool marked = false;
+    // Its group while the list is grouped (set when the list is sorted).
+    qint64 groupOrder = 0;
+    QString groupCaption;
 };
 
 // What the list admits (the filter menu).
@@ -60,6 +63,10 @@ public:
     void SetSortOrder(int column, SortDirection dir);
     int SortColumn() const { return m_sortColumn; }
     SortDirection SortDir() const { return m_sortDir; }
+    // Grouped (-1: not), the list's order is by group first, as the views
+    // show it, so that "list order" means what the user sees everywhere.
+    void SetGroupColumn(int column);
+    int GroupColumn() const { return m_groupColumn; }
 
     int Count() const { return int(m_items.size()); }
     const TFileItem &Item(int row) const { return m_items.at(row); }
@@ -103,6 +110,7 @@ private:
     bool admits(const TFolderEntry &e) const;
     void rebuild();
     void sortItems();
+    void resort();  // sorts again, keeping the views' indexes on their items
 
     QString m_folder;
     QList<TFolderEntry> m_entries;  // everything read, before the filter
@@ -110,6 +118,7 @@ private:
     TFileFilter m_filter;
     int m_sortColumn = colName;
     SortDirection m_sortDir = sdNone;
+    int m_groupColumn = -1;
     mutable QCache<QString, QImage> m_thumbs;
     QIcon m_folderIcon;
     QIcon m_fileIcon;

@@ -368,16 +368,26 @@ void TShellList::SetGroupColumn(int column)
 {
     // Regrouping rebuilds the rows on screen; the items stay the same, and
     // so do the selection and the focus.
-    const QList<int> selected = SelectedRows();
-    const int focused = FocusedRow();
+    // The model orders its items by group too (they move), so they are
+    // found again by path.
+    QStringList selected;
+    for (const int row : SelectedRows())
+        selected << m_model->PathAt(row);
+    const int focusedRow = FocusedRow();
+    const QString focused = focusedRow >= 0 ? m_model->PathAt(focusedRow) : QString();
     m_groups->setGroupColumn(column);
+    m_model->SetGroupColumn(m_groups->groupColumn());
     applyLayout();
-    if (focused >= 0)
-        SetCurrentRow(focused);
-    if (!selected.isEmpty())
-        SelectRows(selected);
-    if (focused >= 0)
-        CurrentView()->scrollTo(ViewIndex(focused));
+    const int focus = m_model->IndexOfPath(focused);
+    if (focus >= 0)
+        SetCurrentRow(focus);
+    QList<int> rows;
+    for (const QString &path : std::as_const(selected))
+        rows << m_model->IndexOfPath(path);
+    if (!rows.isEmpty())
+        SelectRows(rows);
+    if (focus >= 0)
+        CurrentView()->scrollTo(ViewIndex(focus));
 }
 
 int TShellList::GroupColumn() const

@@ -306,6 +306,7 @@ TEST_F(FileListActionsTest, OutsideChangesAppearAndBurstsAreGathered)
 TEST_F(FileListActionsTest, ArrangeByKeepsTheDirectionAndTheChecksFollow)
 {
     Browse(photos);
+    actions->GroupBy(-1);  // one list: grouped, the groups come first
     struct Step {
         std::function<void()> act;
         int column;

@@ -122,6 +122,15 @@ TEST_F(FileListGroupingTest, GroupByMenuCaptionsChecksAndHeaderRowsInEveryView)
         for (QAction *g : std::as_const(actions->groupActions))
             EXPECT_EQ(g->isChecked(), g == a) << qPrintable(g->objectName());
         EXPECT_EQ(Action("acGroupByUngroup")->isEnabled(), c.column != gcNone);
+        // The list's own order is the order on screen.
+        int previous = -1;
+        for (int r = 0; r < Groups()->rowCount(); ++r) {
+            const int row = Groups()->sourceRow(r);
+            if (row < 0)
+                continue;
+            EXPECT_EQ(row, previous + 1) << "row " << r;
+            previous = row;
+        }
 
         // Every header is a row of its own, across the whole view.
         Style(form->acFileDetails);
@@ -156,6 +165,16 @@ TEST_F(FileListGroupingTest, GroupByMenuCaptionsChecksAndHeaderRowsInEveryView)
     actions->GroupBy(gcSize);
     EXPECT_EQ(List()->SelectedRows(), QList<int>({Row("img_002.jpg"), Row("scan.png")}));
     EXPECT_EQ(List()->FocusedRow(), Row("scan.png"));
+
+    // "Create Layout" takes the marked pictures in the order shown.
+    actions->GroupBy(gcModified);
+    for (const char *n : {"scan.png", "DSC0001.jpg", "IMG_001.jpg"})
+        form->Model()->SetMarked(Row(n), true);
+    form->acPrintLayout->trigger();
+    QStringList laidOut;
+    for (int i = 0; i < app.pictures.Count(); ++i)
+        laidOut << QFileInfo(app.pictures[i]->filename).fileName();
+    EXPECT_EQ(laidOut, QStringList({"IMG_001.jpg", "DSC0001.jpg", "scan.png"}));
 
     // The column headings stay whatever row 0 is.
     actions->GroupBy(gcType);
