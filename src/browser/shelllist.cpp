@@ -264,7 +264,7 @@ TShellList::TShellList(TFileListModel *model, TThumbnailQueue *thumbs, QWidget *
     connect(header, &QWidget::customContextMenuRequested, this,
             [this, header](const QPoint &pos) { ColumnMenu()->popup(header->mapToGlobal(pos)); });
     // Wide enough for a name, a size, a type and a date and time.
-    static const int widths[TFileListModel::colCount] = {260, 80, 130, 150};
+    static const int widths[TFileListModel::colCount] = {260, 80, 180, 150};
     for (int c = 0; c < TFileListModel::colCount; ++c)
         m_details->setColumnWidth(c, widths[c]);
     connect(header, &QHeaderView::sectionClicked, this, [this](int col) {
