@@ -87,10 +87,10 @@ void ReadGroupV2(const QString &mount, const QString &group, TMemoryReading &m)
         if (limit >= 0) {
             TakeTighter(m.groupLimit, limit);
             const qint64 used = ReadBytesFile(dir + QStringLiteral("/memory.current"));
-            const qint64 cache =
-                ReadKeyedValue(ReadSmallFile(dir + QStringLiteral("/memory.stat")), "inactive_file", 1);
+            const qint64 cache = std::max<qint64>(
+                0, ReadKeyedValue(ReadSmallFile(dir + QStringLiteral("/memory.stat")), "inactive_file", 1));
             if (used >= 0)
-                TakeTighter(m.groupFree, std::max<qint64>(0, limit - (used - std::max<qint64>(0, cache))));
+                TakeTighter(m.groupFree, std::max<qint64>(0, limit - std::max<qint64>(0, used - cache)));
             else
                 TakeTighter(m.groupFree, limit);
         }
@@ -118,9 +118,9 @@ void ReadGroupV1(const QString &mount, const QString &group, TMemoryReading &m)
         return;
     TakeTighter(m.groupLimit, limit);
     const qint64 used = ReadBytesFile(dir + QStringLiteral("/memory.usage_in_bytes"));
-    const qint64 cache = ReadKeyedValue(stat, "total_inactive_file", 1);
+    const qint64 cache = std::max<qint64>(0, ReadKeyedValue(stat, "total_inactive_file", 1));
     if (used >= 0)
-        TakeTighter(m.groupFree, std::max<qint64>(0, limit - (used - std::max<qint64>(0, cache))));
+        TakeTighter(m.groupFree, std::max<qint64>(0, limit - std::max<qint64>(0, used - cache)));
     else
         TakeTighter(m.groupFree, limit);
 }
