@@ -286,6 +286,8 @@ TEST_F(FileListActionsTest, OutsideChangesAppearAndBurstsAreGathered)
     EXPECT_LT(t.elapsed(), 1000 * testutil::slowdown);
 
     const int before = actions->OutsideRereads();
+    QElapsedTimer copying;
+    copying.start();
     std::thread copier([&] {
         for (int i = 0; i < 1000; ++i) {
             QFile f(y2021 + QStringLiteral("/copy%1.jpg").arg(i, 4, 10, QLatin1Char('0')));
@@ -295,12 +297,17 @@ TEST_F(FileListActionsTest, OutsideChangesAppearAndBurstsAreGathered)
     });
     ASSERT_TRUE(testutil::waitUntil([&] { return QDir(y2021).entryList(QDir::Files).size() >= 1001; }, 30000));
     copier.join();
+    const qint64 copyMs = copying.elapsed();
     ASSERT_TRUE(testutil::waitUntil([&] { return form->Model()->Count() >= 1001; }, 5000 * testutil::slowdown));
     QTest::qWait(1000);
     const int rereads = actions->OutsideRereads() - before;
-    std::printf("1,000 files copied in: %d re-enumerations of the list\n", rereads);
+    std::printf("1,000 files copied in %lld ms: %d re-enumerations of the list\n", static_cast<long long>(copyMs), rereads);
     EXPECT_GE(rereads, 1);
-    EXPECT_LE(rereads, 15);
+    // A burst is read again at most once per longest wait (600 ms) while it lasts, plus
+    // the read after it: a slow copy on a loaded machine may earn a few more, never one
+    // per file.
+    EXPECT_LE(rereads, 3 + static_cast<int>(copyMs / 600));
+    EXPECT_LE(rereads, 100);
 }
 
 TEST_F(FileListActionsTest, ArrangeByKeepsTheDirectionAndTheChecksFollow)
