@@ -24,6 +24,11 @@ TEST(CliNames, LatinOneNamedPictureIsLaidOut)
     const QString staged = dir.filePath("staged.png");
     ASSERT_TRUE(red.save(staged));
     ASSERT_EQ(::rename(QFile::encodeName(staged).constData(), raw.constData()), 0);
+    // QDir cannot name this file, so the temporary folder could not remove it.
+    struct Unlink {
+        QByteArray path;
+        ~Unlink() { ::unlink(path.constData()); }
+    } unlinkLater{raw};
 
     struct Case {
         const char *name;
