@@ -21,10 +21,11 @@ TDecodedPicture DecodeCellRequest(const TCellRequest &req)
     return LoadPictureBitmap(req.path, req.widthHint, req.heightHint, req.paperColor, req.fitInside);
 }
 
-TCellPicture PrepareCellRequest(const TCellRequest &req, int jpegQuality)
+TCellPicture PrepareCellRequest(const TCellRequest &req, int jpegQuality, TDecodeBudget *jobBudget)
 {
     TCellPicture pic;
-    pic.decoded = DecodeCellRequest(req);
+    pic.decoded = LoadPictureBitmap(req.path, req.widthHint, req.heightHint, req.paperColor,
+                                    req.fitInside, jobBudget);
     if (!req.planned || pic.decoded.bitmap.isNull())
         return pic;
     const TCellPictureFit fit = FitCellPicture(req.plan, pic.decoded.bitmap.size());

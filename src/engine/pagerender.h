@@ -57,8 +57,10 @@ struct TCellPicture {
 // Decodes a request and, when it has a plan, turns, crops and shrinks the
 // bitmap as DrawCell would; with `jpegQuality` above 0 and no drop shadow the
 // result is encoded as JPEG for a PDF page and the bitmap dropped. Runs on
-// any thread: it reads nothing but the request.
-TCellPicture PrepareCellRequest(const TCellRequest &req, int jpegQuality = 0);
+// any thread: it reads nothing but the request. With a `jobBudget` the decode
+// holds its estimate from that limit of the caller's job as well.
+TCellPicture PrepareCellRequest(const TCellRequest &req, int jpegQuality = 0,
+                                TDecodeBudget *jobBudget = nullptr);
 
 // Where DrawPage gets its decoded pictures. Get may be asked for a request that
 // was not announced by PageCellRequests (the logo, or a page drawn without a

@@ -54,9 +54,11 @@ public:
     // to `keep` as their page takes them.
     TPrefetchSource(const TAppState &app, QRect target, int dpi, TColor paper, int first, int last,
                     int jpegQuality,
-                    std::function<void(const std::shared_ptr<const TEncodedPicture> &)> keep)
+                    std::function<void(const std::shared_ptr<const TEncodedPicture> &)> keep,
+                    qint64 decodeBytes)
         : m_app(app), m_target(target), m_dpi(dpi), m_paper(paper), m_next(first), m_last(last),
-          m_jpegQuality(jpegQuality), m_keep(std::move(keep))
+          m_jpegQuality(jpegQuality), m_keep(std::move(keep)),
+          m_jobBudget(decodeBytes > 0 ? decodeBytes : DefaultJobDecodeBytes())
     {
     }
     ~TPrefetchSource() override { WaitAll(); }
@@ -176,8 +178,9 @@ private:
             s.req = reqs[o.second];
             const TCellRequest req = s.req;
             const int quality = m_jpegQuality;
-            s.result = QtConcurrent::run(&SharedDecodePool(), [req, quality] {
-                return PrepareCellRequest(req, quality);
+            TDecodeBudget *budget = &m_jobBudget;
+            s.result = QtConcurrent::run(&SharedDecodePool(), [req, quality, budget] {
+                return PrepareCellRequest(req, quality, budget);
             });
         }
         m_pages.push_back(std::move(p));
@@ -202,6 +205,11 @@ private:
         return sum;
     }
 
+    static qint64 DefaultJobDecodeBytes()
+    {
+        return qMin<qint64>(kJobDecodeBytes, TDecodeBudget::Shared().Total());
+    }
+
     const TAppState &m_app;
     QRect m_target;
     int m_dpi;
@@ -215,6 +223,8 @@ private:
     std::optional<std::pair<TCellRequest, TDecodedPicture>> m_logo;
     QSet<QString> m_unreadableSet;
     QStringList m_unreadable;
+    // Destroyed after the destructor's WaitAll, so no decode still holds it.
+    TDecodeBudget m_jobBudget;
 };
 
 // What every page of a job shares: the background, rendered once, and the
@@ -387,7 +397,8 @@ TExportResult RunPageLoop(TAppState &app, const TPageLoopJob &job, TPageSink &si
     TPrefetchSource source(app, target, doc.dpi, doc.paper, first, last, sink.PictureJpegQuality(),
                            [&sink](const std::shared_ptr<const TEncodedPicture> &pic) {
                                sink.KeepPicture(pic);
-                           });
+                           },
+                           job.decodeBytes);
     const TPageFrame frame = PrepareFrame(app, doc.width, doc.height, doc.paper);
     if (job.progress)
         job.progress(0, totalCells);

@@ -80,7 +80,17 @@ struct TPageLoopJob {
     std::function<void(int)> pageStarted;
     // Read before every page; set from any thread to stop the job.
     const std::atomic<bool> *cancel = nullptr;
+    // Most memory the job's decodes may hold at once (their estimated
+    // peaks), on top of the process-wide decode budget; 0: kJobDecodeBytes.
+    // A picture that needs more decodes alone.
+    qint64 decodeBytes = 0;
 };
+
+// The shared decode budget guards the whole process and may be gigabytes.
+// Without a limit of its own, a long job sooner or later meets the moment
+// when its largest pictures decode together on every core, and its peak
+// memory grows with its length; with it, 500 pictures need no more than 20.
+constexpr qint64 kJobDecodeBytes = qint64(128) << 20;
 
 struct TExportResult {
     bool ok = false;

@@ -409,7 +409,7 @@ void TDecodeBudget::ResetPeak()
 
 qint64 TDecodeBudget::IdleCapLocked() const
 {
-    return std::min<qint64>(m_total / 4, 512 * kMiB);
+    return std::min<qint64>(m_total / 4, kBufferPoolCap);
 }
 
 void TDecodeBudget::TrimIdleLocked(qint64 limit, std::vector<TBlock> &toFree)
@@ -445,6 +445,7 @@ void *TDecodeBudget::GetBuffer(std::size_t bytes)
         if (best != m_idle.end()) {
             void *base = best->base;
             m_idleBytes -= qint64(best->capacity);
+            m_lentBytes += qint64(best->capacity);
             m_idle.erase(best);
             return static_cast<char *>(base) + kHeader;
         }
@@ -457,6 +458,10 @@ void *TDecodeBudget::GetBuffer(std::size_t bytes)
     }
     ::madvise(base, capacity, MADV_HUGEPAGE);
     *static_cast<std::size_t *>(base) = capacity;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lentBytes += qint64(capacity);
+    }
     return static_cast<char *>(base) + kHeader;
 }
 
@@ -472,8 +477,13 @@ void TDecodeBudget::PutBuffer(void *block, std::size_t bytes)
     const std::size_t capacity = *static_cast<std::size_t *>(base);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        m_lentBytes -= qint64(capacity);
         const qint64 after = m_idleBytes + qint64(capacity);
-        if (after <= IdleCapLocked() && m_reserved + after <= m_total) {
+        // The pool (buffers lent out and kept) stays within its cap: while
+        // decodes use that much themselves nothing is kept, so the cache
+        // never raises the peak of a busy job, only spares a quiet one the
+        // cost of fresh memory.
+        if (m_lentBytes + after <= IdleCapLocked() && m_reserved + after <= m_total) {
             m_idle.push_back({base, capacity});
             m_idleBytes = after;
             return;

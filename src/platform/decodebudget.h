@@ -131,6 +131,12 @@ public:
 
     // Buffers below this size are left to the ordinary allocator.
     static constexpr std::size_t kMinCachedBuffer = std::size_t(1) << 20;
+    // Buffers lent out and idle ones together: a buffer handed back is kept
+    // only while the two stay within this (or a quarter of the total when
+    // that is smaller). Room for the coefficients of one very large
+    // progressive photo (a 15-megapixel one without chroma subsampling needs
+    // 88 MB), not for one of every size a long job has seen.
+    static constexpr qint64 kBufferPoolCap = qint64(96) << 20;
 
 private:
     struct TBlock {
@@ -159,6 +165,7 @@ private:
     TMemoryProbe m_probe;
     std::chrono::steady_clock::time_point m_lastLook{};
     bool m_looked = false;
+    qint64 m_lentBytes = 0;  // cached-size buffers handed out and not yet back
 };
 
 // How a budgeted decode ended.

@@ -272,7 +272,7 @@ void reduceToHints(TDecodedPicture &pic, TPictureKind kind, int widthHint, int h
 }  // namespace
 
 TDecodedPicture LoadPictureBitmap(const QString &path, int widthHint, int heightHint, TColor paperColor,
-                                  bool fitInside)
+                                  bool fitInside, TDecodeBudget *jobBudget)
 {
     ++decodeCount;
     TDecodedPicture result;
@@ -298,6 +298,9 @@ TDecodedPicture LoadPictureBitmap(const QString &path, int widthHint, int height
         }
     }
     const qint64 estimate = EstimateDecodeBytes(file, d, widthHint, heightHint);
+    TDecodeBudget::TReservation jobShare;
+    if (jobBudget)
+        jobShare = jobBudget->Reserve(estimate);
     bool memoryShort = false;
     const auto outcome = RunBudgeted(TDecodeBudget::Shared(), estimate, [&](const TDecodeBudget::TReservation &) {
         TakeAllocationFailure();

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 
+class TDecodeBudget;
+
 struct TPictureParams {
     bool ok = false;  // false: the file could not be read as a picture
     int width = 0;    // as stored in the header, not turned by orientation
@@ -37,8 +39,11 @@ struct TDecodedPicture {
 // With `fitInside`, the hints are a box the picture is drawn fitted into
 // (not cropped to fill it): JPEG and JPEG 2000 files are then reduced as far
 // as the fitted picture allows, whichever way it is turned.
+// A `jobBudget` is a further limit of the caller's own (an export job's):
+// the decode reserves its estimate from it as well, before the shared one.
 TDecodedPicture LoadPictureBitmap(const QString &path, int widthHint, int heightHint,
-                                  TColor paperColor, bool fitInside = false);
+                                  TColor paperColor, bool fitInside = false,
+                                  TDecodeBudget *jobBudget = nullptr);
 
 // Whether the file's content is a camera raw file (TIFF-based raws such as
 // CR2, NEF, ARW, DNG, and CRW, RAF, ORF, RW2 and similar); such files are

@@ -3,11 +3,13 @@
 #include "common/testutil.h"
 #include "engine/appstate.h"
 #include "output/pageloop.h"
+#include "platform/decodebudget.h"
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <atomic>
+#include <vector>
 
 namespace {
 
@@ -111,5 +113,88 @@ TEST(PageLoop, DrivesTheSinkPageByPage)
             EXPECT_TRUE(res.error.contains("page 3")) << res.error.toStdString();
             EXPECT_TRUE(res.error.contains("out of paper")) << res.error.toStdString();
         }
+    }
+}
+
+namespace {
+
+// Keeps a copy of every page drawn.
+class TKeepingSink : public TPageSink {
+public:
+    bool BeginDocument(const TSinkDocument &doc, QString *) override
+    {
+        m_doc = doc;
+        return true;
+    }
+    QPainter *BeginPage(int, QString *) override
+    {
+        m_canvas = QImage(m_doc.width, m_doc.height, QImage::Format_RGB32);
+        m_canvas.fill(Qt::white);
+        m_painter.begin(&m_canvas);
+        return &m_painter;
+    }
+    bool EndPage(int, QString *) override
+    {
+        m_painter.end();
+        pages.push_back(m_canvas);
+        return true;
+    }
+    bool Finish(QStringList *, QString *) override { return true; }
+    void Abort() override
+    {
+        if (m_painter.isActive())
+            m_painter.end();
+    }
+
+    std::vector<QImage> pages;
+
+private:
+    TSinkDocument m_doc;
+    QImage m_canvas;
+    QPainter m_painter;
+};
+
+}  // namespace
+
+TEST(PageLoop, JobDecodeLimitBoundsDecodesAtOnceAndKeepsThePages)
+{
+    // One picture a page, all of one size, so every decode reserves the
+    // same estimate. A job whose limit is below one estimate decodes one
+    // picture at a time (and must not stall); one whose limit is two
+    // estimates never holds more than two; the pages come out the same.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TAppState app;
+    for (int i = 0; i < 12; ++i)
+        app.pictures.Add(testutil::writeSolidPicture(dir.path(), QStringLiteral("p%1.jpg").arg(i),
+                                                     900, 600, QColor(20 * i, 90, 200), "jpg"));
+    app.settings.PageMode = pmFullsize;
+    app.output.PdfDpi = 72;
+    ASSERT_TRUE(PrepareOutputLayout(app, aoPdf).OutputsEnabled);
+    ASSERT_EQ(app.state.LastPage, 11);
+
+    TDecodeBudget &shared = TDecodeBudget::Shared();
+    auto run = [&](qint64 limit, qint64 *peak) {
+        TKeepingSink sink;
+        TPageLoopJob job;
+        job.decodeBytes = limit;
+        shared.ResetPeak();
+        const TExportResult res = RunPageLoop(app, job, sink);
+        *peak = shared.PeakReserved();
+        EXPECT_TRUE(res.ok) << res.error.toStdString();
+        return sink.pages;
+    };
+    qint64 one = 0, two = 0, unlimited = 0;
+    const std::vector<QImage> serial = run(1, &one);
+    ASSERT_GT(one, 0);
+    const std::vector<QImage> pairs = run(2 * one, &two);
+    EXPECT_LE(two, 2 * one);
+    const std::vector<QImage> free = run(0, &unlimited);
+    ASSERT_EQ(serial.size(), 12u);
+    ASSERT_EQ(pairs.size(), 12u);
+    ASSERT_EQ(free.size(), 12u);
+    for (size_t i = 0; i < serial.size(); ++i) {
+        EXPECT_TRUE(serial[i] == free[i]) << "page " << i + 1;
+        EXPECT_TRUE(pairs[i] == free[i]) << "page " << i + 1;
     }
 }

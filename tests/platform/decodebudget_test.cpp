@@ -199,6 +199,30 @@ TEST(DecodeBudget, CachedBuffersAreReusedBoundedAndYieldToReservations)
     EXPECT_EQ(budget.IdleBytes(), 0);
 }
 
+TEST(DecodeBudget, BuffersInUseLeaveNoRoomForIdleOnes)
+{
+    // The cache never adds to a busy moment: a buffer handed back is kept
+    // only while the buffers still lent out and the idle ones fit the cap.
+    constexpr qint64 kMiB = qint64(1) << 20;
+    TDecodeBudget budget(64 * kMiB);  // cap: a quarter, 16 MiB
+    const std::size_t size = std::size_t(6 * kMiB);  // 8 MiB blocks
+    void *a = budget.GetBuffer(size);
+    void *b = budget.GetBuffer(size);
+    void *c = budget.GetBuffer(size);
+    ASSERT_TRUE(a && b && c);
+    budget.PutBuffer(a, size);  // two still lent: 16 MiB
+    EXPECT_EQ(budget.IdleBytes(), 0);
+    budget.PutBuffer(b, size);  // one lent, one idle
+    EXPECT_EQ(budget.IdleBytes(), 8 * kMiB);
+    budget.PutBuffer(c, size);
+    EXPECT_EQ(budget.IdleBytes(), 16 * kMiB);
+    void *again = budget.GetBuffer(size);
+    EXPECT_EQ(budget.IdleBytes(), 8 * kMiB);
+    budget.PutBuffer(again, size);
+    EXPECT_EQ(budget.IdleBytes(), 16 * kMiB);
+    budget.ReleaseIdle();
+}
+
 QImage noise(int w, int h, quint32 seed)
 {
     QImage img(w, h, QImage::Format_RGB888);
