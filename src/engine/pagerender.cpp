@@ -39,8 +39,11 @@ TCellPicture PrepareCellRequest(const TCellRequest &req, int jpegQuality, TDecod
     const bool direct = encode && CanShrink(fit.crop.size(), fit.size);
     const qint64 cut = qint64(fit.crop.width()) * fit.crop.height() * 3;
     const qint64 drawn = qint64(fit.size.width()) * fit.size.height() * 4;
-    const TDecodeBudget::TReservation working =
-        TDecodeBudget::Shared().Reserve(direct ? drawn : 2 * cut + 2 * drawn);
+    const qint64 workingBytes = direct ? drawn : 2 * cut + 2 * drawn;
+    TDecodeBudget::TReservation jobShare;
+    if (jobBudget)
+        jobShare = jobBudget->Reserve(workingBytes);
+    const TDecodeBudget::TReservation working = TDecodeBudget::Shared().Reserve(workingBytes);
     pic.ready.plan = req.plan;
     pic.ready.fit = fit;
     pic.prepared = true;

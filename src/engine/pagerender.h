@@ -58,7 +58,8 @@ struct TCellPicture {
 // bitmap as DrawCell would; with `jpegQuality` above 0 and no drop shadow the
 // result is encoded as JPEG for a PDF page and the bitmap dropped. Runs on
 // any thread: it reads nothing but the request. With a `jobBudget` the decode
-// holds its estimate from that limit of the caller's job as well.
+// and the preparing hold their memory from that limit of the caller's job as
+// well as from the shared budget.
 TCellPicture PrepareCellRequest(const TCellRequest &req, int jpegQuality = 0,
                                 TDecodeBudget *jobBudget = nullptr);
 

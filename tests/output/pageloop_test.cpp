@@ -159,22 +159,23 @@ private:
 TEST(PageLoop, JobDecodeLimitBoundsDecodesAtOnceAndKeepsThePages)
 {
     // One picture a page, all of one size, so every decode reserves the
-    // same estimate. A job whose limit is below one estimate decodes one
-    // picture at a time (and must not stall); one whose limit is two
-    // estimates never holds more than two; the pages come out the same.
+    // same estimate, taken from a job of one page. A job whose limit is below
+    // one estimate decodes one picture at a time (and must not stall); one
+    // whose limit is two estimates never holds more than two; the pages come
+    // out the same as without a limit of the job's own.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    TAppState app;
-    for (int i = 0; i < 12; ++i)
-        app.pictures.Add(testutil::writeSolidPicture(dir.path(), QStringLiteral("p%1.jpg").arg(i),
-                                                     900, 600, QColor(20 * i, 90, 200), "jpg"));
-    app.settings.PageMode = pmFullsize;
-    app.output.PdfDpi = 72;
-    ASSERT_TRUE(PrepareOutputLayout(app, aoPdf).OutputsEnabled);
-    ASSERT_EQ(app.state.LastPage, 11);
-
+    auto layout = [&](TAppState &app, int pictures) {
+        for (int i = 0; i < pictures; ++i)
+            app.pictures.Add(testutil::writeSolidPicture(dir.path(), QStringLiteral("p%1.jpg").arg(i),
+                                                         900, 600, QColor(20 * i, 90, 200), "jpg"));
+        app.settings.PageMode = pmFullsize;
+        app.output.PdfDpi = 72;
+        ASSERT_TRUE(PrepareOutputLayout(app, aoPdf).OutputsEnabled);
+        ASSERT_EQ(app.state.LastPage, pictures - 1);
+    };
     TDecodeBudget &shared = TDecodeBudget::Shared();
-    auto run = [&](qint64 limit, qint64 *peak) {
+    auto run = [&](TAppState &app, qint64 limit, qint64 *peak) {
         TKeepingSink sink;
         TPageLoopJob job;
         job.decodeBytes = limit;
@@ -184,12 +185,22 @@ TEST(PageLoop, JobDecodeLimitBoundsDecodesAtOnceAndKeepsThePages)
         EXPECT_TRUE(res.ok) << res.error.toStdString();
         return sink.pages;
     };
-    qint64 one = 0, two = 0, unlimited = 0;
-    const std::vector<QImage> serial = run(1, &one);
+    qint64 one = 0;
+    {
+        TAppState single;
+        layout(single, 1);
+        run(single, 0, &one);
+    }
     ASSERT_GT(one, 0);
-    const std::vector<QImage> pairs = run(2 * one, &two);
-    EXPECT_LE(two, 2 * one);
-    const std::vector<QImage> free = run(0, &unlimited);
+
+    TAppState app;
+    layout(app, 12);
+    qint64 serialPeak = 0, pairsPeak = 0, freePeak = 0;
+    const std::vector<QImage> serial = run(app, 1, &serialPeak);
+    EXPECT_EQ(serialPeak, one);
+    const std::vector<QImage> pairs = run(app, 2 * one, &pairsPeak);
+    EXPECT_LE(pairsPeak, 2 * one);
+    const std::vector<QImage> free = run(app, 0, &freePeak);
     ASSERT_EQ(serial.size(), 12u);
     ASSERT_EQ(pairs.size(), 12u);
     ASSERT_EQ(free.size(), 12u);
