@@ -142,7 +142,7 @@ scales() {  # BOX_W BOX_H FILE... -> "DENOMINATOR FILE" lines
 scales 310 310 "${top20[@]}" >"$results/scales-sheet.txt"
 scales 2244 3272 "$photos"/*.jpg >"$results/scales-pages.txt"
 for set in sheet pages; do
-  echo "DCT reductions ($set): $(cut -d' ' -f1 "$results/scales-$set.txt" | sort -n | uniq -c | awk '{printf "%s x 1/%s  ", $1, $2}')"
+  echo "$set $(cut -d' ' -f1 "$results/scales-$set.txt" | sort -n | uniq -c | awk '{printf "%s%s × 1/%s", (NR > 1 ? ", " : ""), $1, $2}')"
 done | tee "$results/scales.txt"
 cored="xargs -P $cores -n2 sh -c 'djpeg -dct fast -scale 1/\$0 -outfile /dev/null \"\$1\"'"
 compare floor 7 \
@@ -218,7 +218,7 @@ row() {  # JOB-TITLE RESULTS OURS-LABEL REF-LABEL FLOOR-LABEL
   echo "a grid join, JPEG Q 75 + \`img2pdf\` for the PDF). One per page: every"
   echo "photograph on its own A4 page at 300 dpi; libvips is \`vipsthumbnail --size"
   echo "2244x3272\` on every core + \`img2pdf\`. Floor: \`djpeg -dct fast -scale 1/N\`"
-  echo "on every core at the reduction we pick ($(tr '\n' ' ' <"$results/scales.txt" | sed 's/  */ /g'))."
+  echo "on every core at the reduction we pick ($(paste -sd';' "$results/scales.txt" | sed 's/;/; /g'))."
   echo
   echo "| Job | before | ours | libvips | djpeg floor | ours / libvips | ours / floor | ours / before |"
   echo "|---|---|---|---|---|---|---|---|"
