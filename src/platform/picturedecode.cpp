@@ -7,6 +7,7 @@
 #include "platform/decode_jp2.h"
 #include "platform/decode_jpeg.h"
 #include "platform/decode_magick.h"
+#include "platform/decode_png.h"
 #include "platform/decode_qt.h"
 #include <atomic>
 
@@ -57,6 +58,24 @@ qint64 pixelsOf(qint64 w, qint64 h)
 // Peak memory of decoding a picture of w x h through a reader that gives a
 // full-size native bitmap, then the 24-bit copy. Pictures beyond the
 // per-picture limit are refused by the reader before it allocates.
+// Whether Qt's reader may take the whole picture (see DecodeWithQt).
+bool FitsWholeDecode(const TSimpleHeader &h)
+{
+    const int native = h.bitsPerSample > 8 ? 8 : (h.samplesPerPixel <= 1 && h.bitsPerSample <= 8 ? 1 : 4);
+    return pixelsOf(h.width, h.height) * (native + 3) <= kMaxWorkingBytes;
+}
+
+// A PNG too large to decode whole is read row by row and reduced by the
+// largest factor that still meets the hints, and further until its bitmap
+// fits the per-decode limit.
+int largePngReduction(const TSimpleHeader &h, int hintW, int hintH)
+{
+    int f = ChooseReduction(h.width, h.height, hintW, hintH);
+    while (f < 8 && ReducedPngBytes(h.width, h.height, f) > kMaxWorkingBytes / 2)
+        f *= 2;
+    return f;
+}
+
 qint64 fullDecodeBytes(qint64 w, qint64 h, int bitsPerSample, int samplesPerPixel)
 {
     const int native = bitsPerSample > 8 ? 8 : (samplesPerPixel <= 1 && bitsPerSample <= 8 ? 1 : 4);
@@ -120,6 +139,8 @@ qint64 EstimateDecodeBytes(const TPictureFile &file, const TDetected &d, int hin
     if (magickCoderFor(d.kind))  // metafiles, faxes: sizes not known up front
         return qint64(128) * kMiB;
     const TSimpleHeader h = ReadSimpleHeader(file, d);
+    if (h.ok && d.kind == TPictureKind::Png && !FitsWholeDecode(h))
+        return ReducedPngBytes(h.width, h.height, largePngReduction(h, hintW, hintH)) + kSmallDecodeBytes;
     return h.ok ? fullDecodeBytes(h.width, h.height, h.bitsPerSample, h.samplesPerPixel)
                 : kSmallDecodeBytes;
 }
@@ -231,6 +252,17 @@ TDecodedPicture decodeDetected(const TPictureFile &file, const TDetected &d, con
             img = img.scaled(img.width(), img.height() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         result.bitmap = std::move(img);
         return result;
+    }
+    if (d.kind == TPictureKind::Png) {
+        const TSimpleHeader h = ReadSimpleHeader(file, d);
+        if (h.ok && !FitsWholeDecode(h)) {
+            const int f = largePngReduction(h, widthHint, heightHint);
+            if (ReducedPngBytes(h.width, h.height, f) > kMaxWorkingBytes)
+                return result;
+            result.bitmap = DecodePngReduced(file, f, paperColor);
+            result.reduction = result.bitmap.isNull() ? 1 : f;
+            return result;
+        }
     }
     result.bitmap = DecodeWithQt(file, QtFormatFor(d), paperColor);
     // Qt reads only uncompressed true-colour Targa files; colour-mapped and
