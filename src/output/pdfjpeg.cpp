@@ -1,6 +1,7 @@
 #include "output/pdfjpeg.h"
 #include "output/stagedfile.h"
 #include "platform/jpegencode.h"
+#include "platform/jpegerror.h"
 #include <QFile>
 #include <csetjmp>
 #include <cstdio>
@@ -20,31 +21,11 @@
 
 namespace {
 
-struct TJpegError {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void JpegErrorExit(j_common_ptr cinfo)
-{
-    auto *err = reinterpret_cast<TJpegError *>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, err->message);
-    std::longjmp(err->jump, 1);
-}
-
-// Counts warnings (level -1) without printing them; trace messages are dropped.
-void JpegSilent(j_common_ptr cinfo, int level)
-{
-    if (level < 0)
-        ++cinfo->err->num_warnings;
-}
-
 // Everything libjpeg touches lives on the heap, so nothing on the stack is
 // left indeterminate by a long jump back to the setjmp point.
 struct TJpegJob {
     jpeg_decompress_struct in;
-    TJpegError inErr;
+    TJpegErrorTrap inErr;
     bool inCreated = false;
     std::vector<unsigned char> pixels;
 
@@ -77,10 +58,7 @@ bool RecompressJpeg(const unsigned char *data, size_t size, int quality, std::st
     auto job = std::make_unique<TJpegJob>();
     TJpegJob *j = job.get();
 
-    j->in.err = jpeg_std_error(&j->inErr.pub);
-    j->inErr.pub.error_exit = JpegErrorExit;
-    j->inErr.pub.emit_message = JpegSilent;
-    j->inErr.message[0] = 0;
+    j->in.err = InstallJpegErrorTrap(j->inErr);
     if (setjmp(j->inErr.jump)) {
         if (error)
             *error = QString::fromLocal8Bit(j->inErr.message);

@@ -7,30 +7,16 @@
 #include <functional>
 #include <memory>
 // jpeglib.h needs size_t and FILE declared first.
+#include "platform/jpegerror.h"
 #include <jpeglib.h>
 
 namespace {
-
-struct TEncoderError {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void EncoderErrorExit(j_common_ptr cinfo)
-{
-    auto *err = reinterpret_cast<TEncoderError *>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, err->message);
-    std::longjmp(err->jump, 1);
-}
-
-void EncoderSilent(j_common_ptr, int) {}
 
 // Everything libjpeg touches lives on the heap, so nothing on the stack is
 // left indeterminate by a long jump back to the setjmp point.
 struct TEncoder {
     jpeg_compress_struct cinfo;
-    TEncoderError err;
+    TJpegErrorTrap err;
     bool created = false;
     unsigned char *buffer = nullptr;
     unsigned long size = 0;
@@ -59,10 +45,7 @@ bool Encode(int width, int height, TJpegRows layout, int quality,
     }
     auto enc = std::make_unique<TEncoder>();
     TEncoder *e = enc.get();
-    e->cinfo.err = jpeg_std_error(&e->err.pub);
-    e->err.pub.error_exit = EncoderErrorExit;
-    e->err.pub.emit_message = EncoderSilent;
-    e->err.message[0] = 0;
+    e->cinfo.err = InstallJpegErrorTrap(e->err);
     if (setjmp(e->err.jump)) {
         if (error)
             *error = QString::fromLocal8Bit(e->err.message);
