@@ -230,6 +230,12 @@ void TFileListModel::SetMarked(int row, bool on)
     emit marksChanged(row);
 }
 
+void TFileListModel::AllMarksChanged()
+{
+    emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::CheckStateRole, MarkedRole});
+    emit marksChanged(-1);
+}
+
 void TFileListModel::SetAllMarked(bool on)
 {
     bool changed = false;
@@ -237,10 +243,8 @@ void TFileListModel::SetAllMarked(bool on)
         changed |= i.marked != on;
         i.marked = on;
     }
-    if (!changed)
-        return;
-    emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::CheckStateRole, MarkedRole});
-    emit marksChanged(-1);
+    if (changed)
+        AllMarksChanged();
 }
 
 void TFileListModel::SetMarkedRows(const QList<int> &rows, bool on)
@@ -252,10 +256,8 @@ void TFileListModel::SetMarkedRows(const QList<int> &rows, bool on)
         m_items[r].marked = on;
         changed = true;
     }
-    if (!changed)
-        return;
-    emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::CheckStateRole, MarkedRole});
-    emit marksChanged(-1);
+    if (changed)
+        AllMarksChanged();
 }
 
 void TFileListModel::SetMarksFromList(const QStringList &paths)
@@ -267,10 +269,8 @@ void TFileListModel::SetMarksFromList(const QStringList &paths)
         changed |= i.marked != on;
         i.marked = on;
     }
-    if (!changed)
-        return;
-    emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::CheckStateRole, MarkedRole});
-    emit marksChanged(-1);
+    if (changed)
+        AllMarksChanged();
 }
 
 int TFileListModel::MarkedCount() const

@@ -107,6 +107,8 @@ signals:
     void itemsReset();
 
 private:
+    // Every check box may have changed: one signal for the whole column.
+    void AllMarksChanged();
     bool admits(const TFolderEntry &e) const;
     void rebuild();
     void sortItems();

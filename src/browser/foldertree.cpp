@@ -127,13 +127,8 @@ QTreeWidgetItem *TFolderTree::childNamed(QTreeWidgetItem *parent, const QString 
     return item;
 }
 
-QTreeWidgetItem *TFolderTree::FindItem(const QString &folder) const
+QTreeWidgetItem *TFolderTree::RootHolding(const QString &path, QStringList *parts) const
 {
-    const QString path = Clean(folder);
-    for (int i = 0; i < topLevelItemCount(); ++i)
-        if (topLevelItem(i)->data(0, PathRole).toString() == path)
-            return topLevelItem(i);
-    // The deepest root that holds the path, then down by name.
     QTreeWidgetItem *root = nullptr;
     int best = -1;
     for (int i = 0; i < topLevelItemCount(); ++i) {
@@ -143,11 +138,25 @@ QTreeWidgetItem *TFolderTree::FindItem(const QString &folder) const
             root = topLevelItem(i);
         }
     }
+    if (root) {
+        const QString rootPath = root->data(0, PathRole).toString();
+        *parts = path.mid(rootPath == QLatin1String("/") ? 1 : rootPath.size() + 1)
+                     .split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    }
+    return root;
+}
+
+QTreeWidgetItem *TFolderTree::FindItem(const QString &folder) const
+{
+    const QString path = Clean(folder);
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (topLevelItem(i)->data(0, PathRole).toString() == path)
+            return topLevelItem(i);
+    // The deepest root that holds the path, then down by name.
+    QStringList parts;
+    QTreeWidgetItem *root = RootHolding(path, &parts);
     if (!root)
         return nullptr;
-    const QString rootPath = root->data(0, PathRole).toString();
-    const QStringList parts = path.mid(rootPath == QLatin1String("/") ? 1 : rootPath.size() + 1)
-                                  .split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QTreeWidgetItem *item = root;
     for (const QString &part : parts) {
         QTreeWidgetItem *next = nullptr;
@@ -164,20 +173,10 @@ QTreeWidgetItem *TFolderTree::FindItem(const QString &folder) const
 void TFolderTree::SelectPath(const QString &folder)
 {
     const QString path = Clean(folder);
-    QTreeWidgetItem *root = nullptr;
-    int best = -1;
-    for (int i = 0; i < topLevelItemCount(); ++i) {
-        const QString r = topLevelItem(i)->data(0, PathRole).toString();
-        if (IsBelow(path, r) && r.size() > best) {
-            best = int(r.size());
-            root = topLevelItem(i);
-        }
-    }
+    QStringList parts;
+    QTreeWidgetItem *root = RootHolding(path, &parts);
     if (!root)
         return;
-    const QString rootPath = root->data(0, PathRole).toString();
-    const QStringList parts = path.mid(rootPath == QLatin1String("/") ? 1 : rootPath.size() + 1)
-                                  .split(QLatin1Char('/'), Qt::SkipEmptyParts);
     m_selecting = true;
     QTreeWidgetItem *item = root;
     for (const QString &part : parts) {

@@ -29,6 +29,9 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    // The deepest root whose folder holds `path`, and the folder names from
+    // it down to `path`; null when no root holds it.
+    QTreeWidgetItem *RootHolding(const QString &path, QStringList *parts) const;
     QTreeWidgetItem *addRoot(const QString &path, const QString &label, const QIcon &icon);
     QTreeWidgetItem *childNamed(QTreeWidgetItem *parent, const QString &name, bool create);
     void populate(QTreeWidgetItem *item);

@@ -4,6 +4,7 @@
 #include "engine/cellrender.h"
 #include "engine/pagerender.h"
 #include "layout/browserlink.h"
+#include "windowfixture.h"
 #include "layout/commandpanel.h"
 #include "layout/layoutform.h"
 #include "layout/multiply.h"
@@ -42,23 +43,11 @@ bool Close(QRgb px, const QColor &c)
            std::abs(qBlue(px) - c.blue()) <= 40;
 }
 
-class CellsWindow : public ::testing::Test {
+class CellsWindow : public TWindowFixture {
 protected:
-    QTemporaryDir tmp;
-    std::unique_ptr<TAppState> app;
-    std::unique_ptr<TPlainBrowserLink> link;
     std::unique_ptr<TLayoutForm> form;
     TCellEditor *ed = nullptr;
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(tmp.isValid());
-        qputenv("XDG_DATA_HOME", QFile::encodeName(tmp.filePath(QStringLiteral("data"))));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath(QStringLiteral("config"))));
-        app = std::make_unique<TAppState>();
-        app->settingsPaths = TSettingsPaths::InFolder(tmp.filePath(QStringLiteral("settings")));
-        link = std::make_unique<TPlainBrowserLink>(*app);
-    }
     void TearDown() override
     {
         if (form) {

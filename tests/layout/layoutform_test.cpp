@@ -8,6 +8,7 @@
 #include "dialogs_util.h"
 #include "engine/extensions.h"
 #include "layout/browserlink.h"
+#include "windowfixture.h"
 #include "layout/dpcustompdfsize.h"
 #include "layout/imageoptions.h"
 #include "layout/layoutform.h"
@@ -61,17 +62,13 @@ public:
     }
 };
 
-class LayoutFormTest : public ::testing::Test {
+class LayoutFormTest : public TWindowFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tmp.isValid());
-        // Presets and settings go into the test's own folder.
-        qputenv("XDG_DATA_HOME", QFile::encodeName(tmp.filePath(QStringLiteral("data"))));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath(QStringLiteral("config"))));
-        app = std::make_unique<TAppState>();
-        app->settingsPaths = TSettingsPaths::InFolder(tmp.filePath(QStringLiteral("settings")));
-        link = std::make_unique<TPlainBrowserLink>(*app);
+        TWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         picDir = tmp.filePath(QStringLiteral("pics"));
         QDir().mkpath(picDir);
     }
@@ -137,10 +134,7 @@ protected:
         return QColor();
     }
 
-    QTemporaryDir tmp;
     QString picDir;
-    std::unique_ptr<TAppState> app;
-    std::unique_ptr<TPlainBrowserLink> link;
     TFakePrinter printer;
     std::unique_ptr<TLayoutForm> form;
     TFakeFileDialogs *files = nullptr;

@@ -3,6 +3,7 @@
 #include "common/fakeprinter.h"
 #include "common/testutil.h"
 #include "layout/browserlink.h"
+#include "windowfixture.h"
 #include "layout/layoutform.h"
 #include "layout/previewbox.h"
 #include "layout/printing.h"
@@ -86,16 +87,13 @@ private:
     TSpoolLog &m_log;
 };
 
-class PrintWindow : public ::testing::Test {
+class PrintWindow : public TWindowFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tmp.isValid());
-        qputenv("XDG_DATA_HOME", QFile::encodeName(tmp.filePath(QStringLiteral("data"))));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath(QStringLiteral("config"))));
-        app = std::make_unique<TAppState>();
-        app->settingsPaths = TSettingsPaths::InFolder(tmp.filePath(QStringLiteral("settings")));
-        link = std::make_unique<TPlainBrowserLink>(*app);
+        TWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         const QString pics = tmp.filePath(QStringLiteral("pics"));
         QDir().mkpath(pics);
         for (int i = 0; i < 5; ++i)
@@ -145,9 +143,6 @@ protected:
 
     TLayoutPrinting &printing() { return form->Printing(); }
 
-    QTemporaryDir tmp;
-    std::unique_ptr<TAppState> app;
-    std::unique_ptr<TPlainBrowserLink> link;
     TFakePrinter printer;
     std::unique_ptr<TLayoutForm> form;
     TFakePrintDialogs *dialogs = nullptr;
