@@ -101,8 +101,14 @@ TFileListActions::TFileListActions(TMainForm &form) : QObject(&form), m_form(for
 
     connect(&form, &TMainForm::folderEntered, this, &TFileListActions::onFolderEntered);
     connect(&m_watcher, &TFolderWatcher::folderChanged, this, [this](const QString &folder) {
-        if (folder != m_form.Model()->Folder() || m_editor || m_form.IsBrowsing())
+        if (folder != m_form.Model()->Folder())
             return;
+        if (m_editor || m_form.IsBrowsing()) {
+            // The read in flight may have listed the folder before this
+            // change: read it again once that read (or the rename) is over.
+            m_changedWhileBusy = folder;
+            return;
+        }
         ++m_rereads;
         rereadKeeping(selectedPaths(), focusedPath());
     });
@@ -401,6 +407,11 @@ void TFileListActions::fillHistoryMenu()
 void TFileListActions::onFolderEntered(const QString &folder)
 {
     m_watcher.setFolder(folder);
+    if (!m_changedWhileBusy.isEmpty() && !m_editor) {
+        if (m_changedWhileBusy == folder)
+            m_watcher.noteChange();
+        m_changedWhileBusy.clear();
+    }
     if (!m_fromHistory)
         history.Visit(folder);
     m_fromHistory = false;
@@ -592,6 +603,11 @@ void TFileListActions::finishRename(bool commit)
         CommitRename(text);
     m_renaming.clear();
     m_form.List()->CurrentView()->setFocus();
+    if (!m_changedWhileBusy.isEmpty() && !m_form.IsBrowsing()) {
+        if (m_changedWhileBusy == m_form.Model()->Folder())
+            m_watcher.noteChange();
+        m_changedWhileBusy.clear();
+    }
 }
 
 bool TFileListActions::CommitRename(const QString &newName)

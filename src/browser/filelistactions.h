@@ -109,6 +109,7 @@ private:
     TMainForm &m_form;
     TFolderWatcher m_watcher;
     bool m_fromHistory = false;
+    QString m_changedWhileBusy;  // a folder that changed while it could not be read again
     bool m_pasting = false;
     int m_rereads = 0;
     QStringList m_pendingSelect;

@@ -11,6 +11,11 @@ TFolderWatcher::TFolderWatcher(QObject *parent) : QObject(parent)
 
 void TFolderWatcher::setFolder(const QString &folder)
 {
+    if (!folder.isEmpty() && folder == m_folder) {
+        if (m_watcher.directories().isEmpty() && QFileInfo(folder).isDir())
+            m_watcher.addPath(folder);
+        return;
+    }
     if (!m_watcher.directories().isEmpty())
         m_watcher.removePaths(m_watcher.directories());
     m_timer.stop();

@@ -15,7 +15,11 @@ public:
     explicit TFolderWatcher(QObject *parent = nullptr);
 
     // Watches `folder` (and nothing else); an empty string stops watching.
+    // Setting the folder already watched keeps its watch and any change
+    // still being gathered.
     void setFolder(const QString &folder);
+    // Counts as a change of the folder, gathered like any other.
+    void noteChange() { changed(); }
     QString folder() const { return m_folder; }
     void setDelays(int quietMs, int maxDelayMs);
 

@@ -365,3 +365,38 @@ TEST(FolderWatch, OutsideChangesArriveQuicklyAndBurstsAreGathered)
     EXPECT_LE(reads, 12) << "re-enumerations for 1,000 files";
     std::printf("1,000 files copied in: %d re-enumerations\n", reads);
 }
+
+// The list sets the folder again after each re-read. A change still being
+// gathered at that moment used to be dropped, so the last files of a burst
+// could stay missing from the list.
+TEST(FolderWatch, SettingTheSameFolderAgainKeepsAGatheredChange)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TFolderWatcher watcher;
+    watcher.setDelays(200, 600);
+    watcher.setFolder(dir.path());
+    QSignalSpy spy(&watcher, &TFolderWatcher::folderChanged);
+
+    struct Case {
+        const char *name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a file written by another program",
+         [&] { std::thread([&] { writeFile(dir.path() + QStringLiteral("/late.jpg"), "l"); }).join(); }},
+        {"a change noted by the list itself", [&] { watcher.noteChange(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        spy.clear();
+        c.change();
+        // Let the watch deliver the change, then set the folder again while
+        // it is still being gathered.
+        QTest::qWait(50);
+        watcher.setFolder(dir.path());
+        EXPECT_TRUE(spy.wait(2000));
+        QTest::qWait(700);
+        EXPECT_EQ(spy.count(), 1);
+    }
+}
