@@ -4,6 +4,7 @@
 #include "browser/marks.h"
 #include "engine/appstate.h"
 #include <QEventLoop>
+#include <QSet>
 #include <QTimer>
 
 bool TMainFormLink::BrowserMaximized() const
@@ -24,6 +25,16 @@ QString TMainFormLink::BrowserFolder() const
 bool TMainFormLink::IsPathInFileList(const QString &path) const
 {
     return m_form.IsPathInFileList(path);
+}
+
+std::function<bool(const QString &)> TMainFormLink::FileListQuery() const
+{
+    const TFileListModel &m = *m_form.Model();
+    QSet<QString> paths;
+    paths.reserve(m.Count());
+    for (int i = 0; i < m.Count(); ++i)
+        paths.insert(m.PathAt(i));
+    return [paths](const QString &path) { return paths.contains(path); };
 }
 
 bool TMainFormLink::ShowProjectFolder(const QString &folder)

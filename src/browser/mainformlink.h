@@ -13,6 +13,8 @@ public:
     QString BrowserFolder() const override;
     // Exact comparison: letter case tells two files apart here.
     bool IsPathInFileList(const QString &path) const override;
+    // A copy of the paths listed now.
+    std::function<bool(const QString &)> FileListQuery() const override;
     // Waits (with the window responsive) until the folder is listed, at most
     // `timeoutMs`; a folder that cannot be read leaves the browser where it
     // was.

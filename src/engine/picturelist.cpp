@@ -6,6 +6,7 @@
 #include "platform/sourceresolve.h"
 #include <QCollator>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
@@ -156,23 +157,35 @@ int TPictureRecList::PictureCount() const
 
 namespace {
 
-void ScanOne(const QString &folder, QStringList &list, const QStringList &extensions,
-             bool recurse, const QCollator &collator)
+// False once the scan was told to stop.
+bool ScanOne(const QString &folder, QStringList &list, const QStringList &extensions,
+             bool recurse, const QCollator &collator, const std::function<bool()> &stopped)
 {
-    QDir dir(folder);
-    QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot
-                                              | QDir::Hidden | QDir::System,
-                                              QDir::NoSort);
+    auto stop = [&stopped] { return stopped && stopped(); };
+    // Read entry by entry, so that a folder of many thousand files can be
+    // given up part way.
+    QFileInfoList entries;
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden |
+                                QDir::System);
+    while (it.hasNext()) {
+        if (stop())
+            return false;
+        it.next();
+        entries.append(it.fileInfo());
+    }
     std::stable_sort(entries.begin(), entries.end(), [&](const QFileInfo &a, const QFileInfo &b) {
         const int c = collator.compare(a.fileName(), b.fileName());
         return c != 0 ? c < 0 : a.fileName() < b.fileName();
     });
-    for (const QFileInfo &fi : entries) {
+    for (const QFileInfo &fi : std::as_const(entries)) {
+        if (stop())
+            return false;
         const QString name = fi.fileName();
         if (fi.isDir()) {
             // Links to folders are not followed: they can form loops.
-            if (recurse && !fi.isSymLink() && !name.startsWith(QLatin1Char('.')))
-                ScanOne(fi.absoluteFilePath(), list, extensions, recurse, collator);
+            if (recurse && !fi.isSymLink() && !name.startsWith(QLatin1Char('.')) &&
+                !ScanOne(fi.absoluteFilePath(), list, extensions, recurse, collator, stopped))
+                return false;
             continue;
         }
         // Only regular files (or links to them): a named pipe or a device
@@ -186,6 +199,8 @@ void ScanOne(const QString &folder, QStringList &list, const QStringList &extens
         if (extensions.contains(name.mid(dot).toLower()))
             list.append(folder + QLatin1Char('/') + name);
     }
+    if (stop())
+        return false;
     // Names that are not text in the locale's encoding do not come through
     // QDir; they are listed by their bytes and reached through links.
     for (const QString &file : NonTextFilesIn(folder)) {
@@ -194,12 +209,13 @@ void ScanOne(const QString &folder, QStringList &list, const QStringList &extens
         if (dot >= 0 && extensions.contains(name.mid(dot).toLower()))
             list.append(file);
     }
+    return true;
 }
 
 }  // namespace
 
 int ScanFolder(const QString &folder, QStringList &list, const QStringList &extensions,
-               bool archiveOnly, bool recurse)
+               bool archiveOnly, bool recurse, const std::function<bool()> &stopped)
 {
     Q_UNUSED(archiveOnly);  // no archive attribute here: nothing is skipped
     list.clear();
@@ -217,7 +233,7 @@ int ScanFolder(const QString &folder, QStringList &list, const QStringList &exte
     QCollator collator(QLocale::c());
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(false);
-    ScanOne(f, list, extensions, recurse, collator);
+    ScanOne(f, list, extensions, recurse, collator, stopped);
     return 0;
 }
 

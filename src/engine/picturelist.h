@@ -3,6 +3,7 @@
 #include "engine/basetypes.h"
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -90,8 +91,11 @@ private:
 // `extensions` holds lower-case extensions with their dot (".jpg").
 // Returns the number of matching files skipped by `archiveOnly` (always 0
 // here: the file system has no archive attribute).
+// `stopped`, when set, is asked between the entries of a folder and before
+// each subfolder; once it answers true the scan ends with what it has
+// found so far.
 int ScanFolder(const QString &folder, QStringList &list, const QStringList &extensions,
-               bool archiveOnly, bool recurse);
+               bool archiveOnly, bool recurse, const std::function<bool()> &stopped = {});
 
 // The "-p FOLDER" start: scans the folder with its subfolders and adds every
 // picture found to `pictures`. Returns the paths found.

@@ -12,6 +12,12 @@ bool TPlainBrowserLink::IsPathInFileList(const QString &path) const
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
+std::function<bool(const QString &)> TPlainBrowserLink::FileListQuery() const
+{
+    // The file system answers, and may be asked from any thread.
+    return [](const QString &path) { return !path.isEmpty() && QFileInfo(path).isFile(); };
+}
+
 bool TPlainBrowserLink::ShowProjectFolder(const QString &folder)
 {
     if (!folder.isEmpty())

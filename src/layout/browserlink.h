@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 struct TAppState;
 
@@ -29,6 +30,9 @@ public:
     // Whether the browser's file list has an item of that path (compared
     // without regard to case); pictures inside archives are found only so.
     virtual bool IsPathInFileList(const QString &path) const = 0;
+    // The same question, answered later and from any thread (a project's
+    // pictures are looked for on a worker) as the file list stands now.
+    virtual std::function<bool(const QString &)> FileListQuery() const = 0;
 
     // A project was opened: before the pictures are read, the browser moves to
     // the project's folder (`folder`), dropping its check marks when it shows
@@ -60,6 +64,7 @@ public:
     QRect BrowserGeometry() const override { return QRect(); }
     QString BrowserFolder() const override;
     bool IsPathInFileList(const QString &path) const override;
+    std::function<bool(const QString &)> FileListQuery() const override;
     bool ShowProjectFolder(const QString &folder) override;
     void ProjectMarksChanged(const TAppState &) override {}
     void SetFileMark(const QString &sourcePath, bool marked) override;

@@ -701,15 +701,28 @@ void TLayoutForm::FormShow()
     } else if (!OpenOnStart.isEmpty()) {
         const QString fn = OpenOnStart;
         OpenOnStart.clear();
-        if (OpenKVLFile(fn))
-            m_openDialogFile = fn;
+        SettingsToControls();
+        RebuildLayout();
+        OpenKVLFile(fn);
+        m_projectAtStart = true;
+        m_projectPreselected = ModePreselected;
     } else {
         SettingsToControls();
         RebuildLayout();
     }
 
+    ChooseStartTab(ModePreselected);
+    ModePreselected = false;
+    if (!m_shownOnce || CHANGELOCK > 0)
+        DecChangeLock();
+    m_shownOnce = true;
+    UpdatePageMetrics();
+}
+
+void TLayoutForm::ChooseStartTab(bool preselected)
+{
     const bool pageModeActive = ReadSetting(m_app.settingsPaths, Setting::PageModeActive);
-    if (ModePreselected || (!pageModeActive && m_app.settings.PageMode != pmFullsize)) {
+    if (preselected || (!pageModeActive && m_app.settings.PageMode != pmFullsize)) {
         if (m_app.settings.PageMode == pmColumnsRows)
             apcMode->setCurrentWidget(atsGrid);
         else if (m_app.settings.PageMode == pmDimension)
@@ -717,11 +730,6 @@ void TLayoutForm::FormShow()
     } else {
         apcMode->setCurrentWidget(atsGeneral);
     }
-    ModePreselected = false;
-    if (!m_shownOnce || CHANGELOCK > 0)
-        DecChangeLock();
-    m_shownOnce = true;
-    UpdatePageMetrics();
 }
 
 void TLayoutForm::done(int r)
@@ -767,24 +775,40 @@ void TLayoutForm::FormClose()
 // ---------------------------------------------------------------------------
 // The folder start
 
+QStringList TLayoutForm::ReadFolderPictures(const QString &folder, TPictureRecList &list,
+                                            const std::function<bool()> &stopped)
+{
+    QStringList files;
+    ScanFolder(folder, files, PictureExtensions(), false, true, stopped);
+    // Reading each picture's facts is the slow part: a read given up stops
+    // here.
+    for (const QString &file : std::as_const(files)) {
+        if (stopped && stopped())
+            return QStringList();
+        list.Add(file, true);
+    }
+    // The listing may have been given up part way.
+    if (stopped && stopped())
+        return QStringList();
+    return files;
+}
+
+int TLayoutForm::BeginListRead(const QString &status)
+{
+    CancelFolderList();
+    m_buildingList = true;
+    m_listStatus = status;
+    m_listCancel = std::make_shared<std::atomic<bool>>(false);
+    return ++m_listRequest;
+}
+
 void TLayoutForm::StartFolderList(const QString &folder)
 {
-    m_buildingList = true;
-    const int request = ++m_listRequest;
-    m_listCancel = std::make_shared<std::atomic<bool>>(false);
+    const int request = BeginListRead(tr("Preparing list of pictures..."));
     auto reader = readFolderPictures;
     if (!reader) {
         reader = [](const QString &f, TPictureRecList &list, const std::atomic<bool> &cancel) {
-            QStringList files;
-            ScanFolder(f, files, PictureExtensions(), false, true);
-            // Reading each picture's facts is the slow part: a read given up
-            // stops here.
-            for (const QString &file : std::as_const(files)) {
-                if (cancel.load())
-                    return QStringList();
-                list.Add(file, true);
-            }
-            return files;
+            return ReadFolderPictures(f, list, [&cancel] { return cancel.load(); });
         };
     }
     // The window waits for this pool before it goes (after setting the
@@ -806,6 +830,7 @@ void TLayoutForm::CancelFolderList()
     if (m_buildingList)
         ++m_listRequest;
     m_buildingList = false;
+    m_projectAtStart = false;
 }
 
 void TLayoutForm::FolderListArrived(int request, const std::shared_ptr<TPictureRecList> &list,
@@ -1525,7 +1550,9 @@ void TLayoutForm::PaintPreview()
     m_app.cellCache.Clear(PreviewCacheBudget);
     m_decoder->BeginPass();
 
-    if (!drawable || size.isEmpty()) {
+    // While a new list is read the pictures still held are on their way
+    // out: none of them is drawn.
+    if (!drawable || size.isEmpty() || BuildingList()) {
         DisplayCellSize();
     } else {
         QPainter p(&bmp);
@@ -1549,7 +1576,8 @@ void TLayoutForm::PaintPreview()
     }
     lastStatus = ShowLayoutStatus(st, m_app.pictures.Count(), page);
     if (BuildingList()) {
-        lastStatus.PreviewMessage = lastStatus.StatusText = tr("Preparing list of pictures...");
+        lastStatus.PreviewMessage = tr("Preparing list of pictures...");
+        lastStatus.StatusText = m_listStatus;
         lastStatus.IsError = false;
         lastStatus.OutputsEnabled = false;
     }
@@ -1665,7 +1693,8 @@ void TLayoutForm::UpdatePageNavigation()
     const TLayoutState &st = m_app.state;
     laPageNumber->setText(QStringLiteral("%1 / %2").arg(page + 1).arg(st.LastPage + 1));
     const bool usable = !SizeExceeded && !MarginsExceeded && !SpacingExceeded &&
-                        !st.SizeExceeded && !st.MarginsExceeded && !st.SpacingExceeded;
+                        !st.SizeExceeded && !st.MarginsExceeded && !st.SpacingExceeded &&
+                        !BuildingList();
     bbPrev->setEnabled(page > 0 && usable);
     bbFirst->setEnabled(page > 0 && usable);
     bbNext->setEnabled(page < st.LastPage && usable);
@@ -2037,8 +2066,7 @@ void TLayoutForm::BB_OpenClick()
         m_fileDialogs->OpenFile(this, tr("Open Layout"), dir, tr("Layout Files (*.kvl)"));
     if (fn.isEmpty())
         return;
-    if (OpenKVLFile(fn))
-        m_openDialogFile = fn;
+    OpenKVLFile(fn);
 }
 
 void TLayoutForm::BB_SaveClick()
@@ -2063,32 +2091,71 @@ void TLayoutForm::BB_SaveClick()
         Message(tr("Save Layout"), error, true);
 }
 
-bool TLayoutForm::OpenKVLFile(const QString &fn)
+void TLayoutForm::OpenKVLFile(const QString &fn)
 {
-    // A project replaces the pictures a folder start is still reading.
-    CancelFolderList();
+    // A project replaces the pictures a folder start or another project is
+    // still reading.
+    const int request = BeginListRead(tr("Building picture list..."));
     MarkPresetModified();
-    TProjectReport report;
-    QString error;
     TProjectLoadOptions opts;
-    opts.isPathInFileList = [this](const QString &p) { return m_browser.IsPathInFileList(p); };
+    // The browser's list cannot be asked from the worker; it answers from
+    // what it lists now.
+    opts.isPathInFileList = m_browser.FileListQuery();
     opts.programFolder = ProgramFolder();
-    StatusBar->showMessage(tr("Building picture list..."));
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     m_decoder->Reset();
     m_cells->ClearHistory();
     m_app.cellCache.Clear(0);
-    const bool ok = LoadProject(m_app, fn, &report, &error, opts);
-    QGuiApplication::restoreOverrideCursor();
-    if (!ok) {
+    auto reader = readProject;
+    if (!reader) {
+        reader = [](const QString &f, TProjectContent &content, QString *error,
+                    const TProjectLoadOptions &o) { return ReadProject(f, content, error, o); };
+    }
+    // As for a folder start: the window outlives the read, and an answer to
+    // a read given up since is dropped on arrival.
+    m_backgroundPool.start([this, request, fn, opts, reader, cancel = m_listCancel]() mutable {
+        opts.stopped = [cancel] { return cancel->load(); };
+        auto content = std::make_shared<TProjectContent>();
+        QString error;
+        const TProjectRead result = reader(fn, *content, &error, opts);
+        QMetaObject::invokeMethod(
+            this,
+            [this, request, fn, result, content, error]() {
+                ProjectArrived(request, fn, result, content, error);
+            },
+            Qt::QueuedConnection);
+    });
+    StatusBar->showMessage(m_listStatus);
+    PaintPreview();
+}
+
+void TLayoutForm::ProjectArrived(int request, const QString &fn, TProjectRead result,
+                                 const std::shared_ptr<TProjectContent> &content,
+                                 const QString &error)
+{
+    if (request != m_listRequest || !m_buildingList)
+        return;
+    m_buildingList = false;
+    const bool atStart = m_projectAtStart;
+    m_projectAtStart = false;
+    if (result != prOk) {
+        // Nothing has been replaced: the layout shown before comes back.
+        PaintPreview();
         StatusBar->clearMessage();
         Message(tr("Open Layout"), error, true);
-        return false;
+        return;
     }
+    // Nothing drawn of the old pictures may arrive once they are gone.
+    m_decoder->Reset();
+    m_arrivals.clear();
+    TProjectReport report;
+    ApplyProject(m_app, *content, &report);
+    m_openDialogFile = fn;
     currentdir = m_app.currentdir;
     m_browser.ShowProjectFolder(m_app.browserFolder);
     page = 0;
     RefreshAfterSettingsChange(false);
+    if (atStart)
+        ChooseStartTab(m_projectPreselected);
     m_browser.ProjectMarksChanged(m_app);
     if (report.missing.size() == 1) {
         Message(tr("Open Layout"),
@@ -2104,7 +2171,6 @@ bool TLayoutForm::OpenKVLFile(const QString &fn)
         m_report->LoadLines(lines);
         RunDialog(m_report, [&] { return ShowModalDimmed(m_report, this); });
     }
-    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "engine/layoutstatus.h"
 #include "layout/layoutform_cells.h"
 #include "output/pageloop.h"
+#include "storage/project.h"
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QKeyEvent>
@@ -102,9 +103,13 @@ public:
                 QWidget *parent = nullptr);
     ~TLayoutForm() override;
 
-    // Loads a project and refreshes the window; false when it could not be
-    // read (the user has been told).
-    bool OpenKVLFile(const QString &fn);
+    // Opens a project. The file and its pictures are read on a worker while
+    // the window stays usable and says that the list is being prepared;
+    // then the project replaces the layout and the window is refreshed. A
+    // file that cannot be read is reported then and changes nothing but
+    // the preset state. Another project, a close of the window or a folder
+    // start gives the read up.
+    void OpenKVLFile(const QString &fn);
     void IncChangeLock();
     void DecChangeLock();
     int ChangeLock() const { return CHANGELOCK; }
@@ -150,7 +155,18 @@ public:
     std::function<QStringList(const QString &folder, TPictureRecList &list,
                               const std::atomic<bool> &cancel)>
         readFolderPictures;
-    // The picture list of a folder start is still being read.
+    // What readFolderPictures does unless replaced: lists the folder, then
+    // reads each picture's facts, asking `stopped` between entries, folders
+    // and pictures; once it answers true the list found is dropped.
+    static QStringList ReadFolderPictures(const QString &folder, TPictureRecList &list,
+                                          const std::function<bool()> &stopped);
+    // Reads a project on a worker thread (ReadProject unless tests replace
+    // it to hold the reading back).
+    std::function<TProjectRead(const QString &fn, TProjectContent &content, QString *error,
+                               const TProjectLoadOptions &options)>
+        readProject;
+    // The picture list of a folder start or of a project is still being
+    // read.
     bool BuildingList() const { return m_listRequest > 0 && m_buildingList; }
     bool ModePreselected = false;
     // The page mode chosen in the mode wizard, when it was.
@@ -336,7 +352,13 @@ private:
     void StartFolderList(const QString &folder);
     void FolderListArrived(int request, const std::shared_ptr<TPictureRecList> &list,
                            const QStringList &found);
+    // Gives up the list being read, if any (its answer will be dropped), and
+    // starts a new one; returns its number.
+    int BeginListRead(const QString &status);
     void CancelFolderList();
+    void ProjectArrived(int request, const QString &fn, TProjectRead result,
+                        const std::shared_ptr<TProjectContent> &content, const QString &error);
+    void ChooseStartTab(bool preselected);
     void CellDecoded(const TPictureRec *rec, const QImage &bitmap, int reduction);
     void CheckPageComplete();
     void DrawNextArrival();
@@ -364,6 +386,11 @@ private:
     bool m_buildingList = false;
     int m_listRequest = 0;  // numbers the folder reads; older answers are dropped
     std::shared_ptr<std::atomic<bool>> m_listCancel;
+    QString m_listStatus;  // the status text while the list is read
+    // A project opened as the window showed: its mode tab is chosen when it
+    // has been read, as it would have been at once.
+    bool m_projectAtStart = false;
+    bool m_projectPreselected = false;
     QString m_lastImageFilter;
     QThreadPool m_backgroundPool;
     TCellEditor *m_cells = nullptr;

@@ -127,24 +127,15 @@ QString oneLine(QString text)
     return text;
 }
 
-// The loaded project, built apart from the program's state and moved in only
-// when everything could be read.
-struct TLoaded {
-    TLayoutSettings settings;
-    TPictureRecList pictures;
-    QString currentdir;
-    QString browserFolder;
-    bool multi = false;
-    QStringList marked;
-    TProjectReport report;
-};
-
 // A project that decodes but has lost part of its content.
 struct EProjectDamaged {
     QString why;
 };
 
-void readProject(const QString &fn, TLoaded &p, const TProjectLoadOptions &options)
+// The reader was told to give up.
+struct EProjectStopped {};
+
+void readProject(const QString &fn, TProjectContent &p, const TProjectLoadOptions &options)
 {
     QStringList names, texts;
     QByteArray cols, rows, rotations, zooms, hpans, vpans, pidl;
@@ -235,6 +226,8 @@ void readProject(const QString &fn, TLoaded &p, const TProjectLoadOptions &optio
     const QString projectFolder = QFileInfo(fn).absolutePath();
 
     for (int i = 0; i < names.size(); ++i) {
+        if (options.stopped && options.stopped())
+            throw EProjectStopped{};
         QString name = names.at(i);
         if (filesys && !name.isEmpty() && !QFileInfo(name).isFile()) {
             // A project moved together with its pictures finds them beside it.
@@ -290,13 +283,13 @@ void readProject(const QString &fn, TLoaded &p, const TProjectLoadOptions &optio
 
 }  // namespace
 
-bool LoadProject(TAppState &app, const QString &path, TProjectReport *report, QString *error,
-                 const TProjectLoadOptions &options)
+TProjectRead ReadProject(const QString &path, TProjectContent &content, QString *error,
+                         const TProjectLoadOptions &options)
 {
     auto fail = [&](const QString &message) {
         if (error)
             *error = message;
-        return false;
+        return prFailed;
     };
     const QFileInfo info(path);
     if (!info.exists())
@@ -304,9 +297,10 @@ bool LoadProject(TAppState &app, const QString &path, TProjectReport *report, QS
     if (!info.isFile())
         return fail(tr("\"%1\" is not a project file.").arg(path));
 
-    TLoaded p;
     try {
-        readProject(info.absoluteFilePath(), p, options);
+        readProject(info.absoluteFilePath(), content, options);
+    } catch (const EProjectStopped &) {
+        return prStopped;
     } catch (const EProjectDamaged &e) {
         return fail(tr("The project \"%1\" is damaged: %2").arg(path, e.why));
     } catch (const EDataFileFormatError &) {
@@ -316,9 +310,12 @@ bool LoadProject(TAppState &app, const QString &path, TProjectReport *report, QS
     } catch (const std::exception &e) {
         return fail(tr("The project \"%1\" cannot be opened: %2").arg(path, QString::fromLocal8Bit(e.what())));
     }
+    return prOk;
+}
 
-    // Everything was read: the project replaces the layout. The cell cache
-    // points at the old records, so it goes first.
+void ApplyProject(TAppState &app, TProjectContent &p, TProjectReport *report)
+{
+    // The cell cache points at the old records, so it goes first.
     app.cellCache.Clear(0);
     app.cellCache.ReParseNeeded();
     app.pictures.Clear();
@@ -337,6 +334,17 @@ bool LoadProject(TAppState &app, const QString &path, TProjectReport *report, QS
     app.currentPresetName = QString::fromLatin1(NoPresetName);
     if (report)
         *report = p.report;
+}
+
+bool LoadProject(TAppState &app, const QString &path, TProjectReport *report, QString *error,
+                 const TProjectLoadOptions &options)
+{
+    // Built apart from the program's state and moved in only when
+    // everything could be read.
+    TProjectContent p;
+    if (ReadProject(path, p, error, options) != prOk)
+        return false;
+    ApplyProject(app, p, report);
     return true;
 }
 

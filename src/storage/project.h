@@ -22,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 // The version this program writes.
 constexpr int KvlVersionCurrent = 2;
@@ -46,7 +47,25 @@ struct TProjectLoadOptions {
     // Where the program's own files lie, the last place a background image
     // is looked for (empty: the folder of the executable).
     QString programFolder;
+    // Asked before each picture is looked for; once it answers true the
+    // read gives up (ReadProject returns prStopped). Unset: never.
+    std::function<bool()> stopped;
 };
+
+// A project as read from its file, before it replaces anything: the
+// settings, the pictures that were found (with their facts read), and what
+// LoadProject moves into the program's state besides.
+struct TProjectContent {
+    TLayoutSettings settings;
+    TPictureRecList pictures;
+    QString currentdir;
+    QString browserFolder;
+    bool multi = false;
+    QStringList marked;  // source paths of the pictures, in layout order
+    TProjectReport report;
+};
+
+enum TProjectRead { prOk, prFailed, prStopped };
 
 // Opens the project `path` into `app`: settings, pictures, the folder the
 // layout was made from (app.currentdir), the browser's folder
@@ -59,6 +78,17 @@ struct TProjectLoadOptions {
 // with a message in `error` and leaves `app` exactly as it was.
 bool LoadProject(TAppState &app, const QString &path, TProjectReport *report, QString *error,
                  const TProjectLoadOptions &options = {});
+
+// The reading half of LoadProject: the file, then every picture (whether it
+// is there, its size and dates). Touches nothing but `content`, so it may
+// run on a worker thread as long as `options.isPathInFileList` may be asked
+// there. prFailed comes with the message LoadProject gives.
+TProjectRead ReadProject(const QString &path, TProjectContent &content, QString *error,
+                         const TProjectLoadOptions &options = {});
+
+// The other half: a project read replaces the layout of `app` as LoadProject
+// describes; the pictures move out of `content`.
+void ApplyProject(TAppState &app, TProjectContent &content, TProjectReport *report);
 
 // Saves the layout of `app` as the project `path`. The file is written under
 // a temporary name and renamed into place, so an existing project is either

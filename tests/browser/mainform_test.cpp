@@ -3,6 +3,7 @@
 #include "browser/filelistmodel.h"
 #include "browser/foldertree.h"
 #include "browser/mainform.h"
+#include "browser/mainformlink.h"
 #include "browser/previewpane.h"
 #include "common/testutil.h"
 #include "engine/appstate.h"
@@ -118,6 +119,24 @@ TEST_F(MainFormTest, FoldersFirstAndMarksIndependentOfSelection)
     EXPECT_EQ(list->SelectedRows(), (QList<int>{1, 2, 3, 4, 5}));
     form->acSelectAll->trigger();
     EXPECT_EQ(list->SelectedRows().size(), 6);
+}
+
+TEST_F(MainFormTest, FileListQueryAnswersFromTheListAsItWasTaken)
+{
+    // A project's pictures are looked for on a worker, which asks this query
+    // instead of the list itself.
+    auto form = makeForm();
+    Browse(*form, A);
+    const TMainFormLink link(*form);
+    const auto listed = link.FileListQuery();
+    const QString paths[] = {A + "/a1.jpg", A + "/project.kvl", A + "/sub", A + "/A1.JPG",
+                             B + "/b1.jpg"};
+    for (const QString &p : paths)
+        EXPECT_EQ(listed(p), link.IsPathInFileList(p)) << qPrintable(p);
+    EXPECT_TRUE(listed(A + "/a1.jpg"));
+    Browse(*form, B);
+    EXPECT_TRUE(listed(A + "/a1.jpg"));
+    EXPECT_FALSE(listed(B + "/b1.jpg"));
 }
 
 TEST_F(MainFormTest, TreeAndListInStep)

@@ -116,6 +116,12 @@ protected:
         ASSERT_TRUE(WaitComplete());
     }
 
+    // Waits until a folder start or a project has been read.
+    bool WaitListRead()
+    {
+        return testutil::waitUntil([this] { return !form->BuildingList(); });
+    }
+
     // Waits until every picture of the shown page has arrived and is drawn.
     bool WaitComplete(int ms = 20000)
     {
@@ -589,6 +595,7 @@ TEST_F(LayoutFormTest, ProjectRoundTripThroughTheFileDialogs)
     app->pictures.Clear();
     form->RebuildLayout();
     form->BB_OpenClick();
+    ASSERT_TRUE(WaitListRead());
     ASSERT_EQ(app->pictures.Count(), 7);
     EXPECT_EQ(app->pictures[2]->ncols, 2);
     EXPECT_EQ(app->pictures[3]->texth1, QStringLiteral("caption"));
@@ -604,14 +611,16 @@ TEST_F(LayoutFormTest, ProjectRoundTripThroughTheFileDialogs)
     // One picture gone: a warning naming only the file.
     QFile::remove(app->pictures[0]->filename);
     const QString gone = QFileInfo(app->pictures[0]->filename).fileName();
-    ASSERT_TRUE(form->OpenKVLFile(fn));
+    form->OpenKVLFile(fn);
+    ASSERT_TRUE(WaitListRead());
     EXPECT_EQ(app->pictures.Count(), 6);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().endsWith(gone));
     // A file that cannot be read: told, nothing changed.
     messages.clear();
     const QString bad = tmp.filePath(QStringLiteral("gone.kvl"));
-    EXPECT_FALSE(form->OpenKVLFile(bad));
+    form->OpenKVLFile(bad);
+    ASSERT_TRUE(WaitListRead());
     EXPECT_EQ(messages.size(), 1);
     EXPECT_EQ(app->pictures.Count(), 6);
 }
@@ -764,7 +773,7 @@ TEST_F(LayoutFormTest, FolderAndProjectStartsOpenWithTheirPages)
     form->OpenOnStart = fn;
     form->resize(900, 700);
     form->show();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(WaitListRead());
     ASSERT_TRUE(WaitComplete());
     EXPECT_TRUE(form->OpenOnStart.isEmpty());
     EXPECT_EQ(app->pictures.Count(), 8);
