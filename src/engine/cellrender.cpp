@@ -622,8 +622,10 @@ void DrawCell(QPainter &cv, const QRect &cell, const QImage &bitmap, QImage *sha
     const int W = fit.turned.width(), H = fit.turned.height();
     const int Wc = fit.crop.width(), Hc = fit.crop.height();
     QImage B = ready ? prepared->bitmap : PrepareCellBitmap(bitmap, fit);
+    // PDF documents and print jobs take pictures encoded ahead.
     const std::shared_ptr<const TEncodedPicture> encoded =
-        ready && kind == okPdf && !st.UseDropShadow ? prepared->encoded : nullptr;
+        ready && (kind == okPdf || kind == okPrinter) && !st.UseDropShadow ? prepared->encoded
+                                                                          : nullptr;
     if (B.isNull() && !encoded)
         return;
 

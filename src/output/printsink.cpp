@@ -1,5 +1,6 @@
 #include "output/printsink.h"
 #include "engine/appstate.h"
+#include "output/pdfstream.h"
 #include <QIODevice>
 #include <QPageLayout>
 #include <QPageSize>
@@ -7,31 +8,48 @@
 #include <QPdfWriter>
 #include <utility>
 
-// Hands what the PDF writer produces to the print job as it comes. After an
+// Hands what the PDF writer produces to the print job as it comes, with the
+// pictures encoded ahead put in place of their marks on the way. After an
 // error, or once the job is being withdrawn, everything is swallowed.
 class TSpoolDevice : public QIODevice {
 public:
-    explicit TSpoolDevice(TPrintSpool &spool) : m_spool(spool) {}
+    explicit TSpoolDevice(TPrintSpool &spool)
+        : m_spool(spool),
+          m_stream([this](const char *data, qint64 size, QString *error) {
+              if (!m_spool.Write(data, size, error))
+                  return false;
+              m_sent += size;
+              return true;
+          })
+    {
+    }
     bool isSequential() const override { return true; }
     void Discard() { m_discard = true; }
-    const QString &Error() const { return m_error; }
+    void Keep(const std::shared_ptr<const TEncodedPicture> &pic) { m_stream.Keep(pic); }
+    // Sends what is complete, so that the pages drawn so far reach the
+    // queue.
+    bool Flush()
+    {
+        return m_discard || (m_stream.Flush() && m_spool.Flush(&m_flushError));
+    }
+    bool Finish() { return m_stream.Finish(); }
+    QString Error() const { return m_stream.Failed() ? m_stream.Error() : m_flushError; }
     qint64 Sent() const { return m_sent; }
+    int Placed() const { return m_stream.Placed(); }
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }
     qint64 writeData(const char *data, qint64 size) override
     {
-        if (m_discard || !m_error.isEmpty())
-            return size;
-        if (!m_spool.Write(data, size, &m_error))
-            return size;  // reported by the sink at the next page
-        m_sent += size;
+        if (!m_discard)
+            m_stream.Write(data, size);  // a failure is reported by the sink at the next page
         return size;
     }
 
 private:
     TPrintSpool &m_spool;
-    QString m_error;
+    TPdfMarkStream m_stream;
+    QString m_flushError;
     qint64 m_sent = 0;
     bool m_discard = false;
 };
@@ -97,8 +115,15 @@ QPainter *TPrintSink::BeginPage(int page, QString *error)
     return DeviceError(error) ? nullptr : m_painter.get();
 }
 
+void TPrintSink::KeepPicture(const std::shared_ptr<const TEncodedPicture> &pic)
+{
+    if (m_device)
+        m_device->Keep(pic);
+}
+
 bool TPrintSink::EndPage(int, QString *error)
 {
+    m_device->Flush();
     return !DeviceError(error);
 }
 
@@ -113,10 +138,12 @@ void TPrintSink::Close()
 bool TPrintSink::Finish(QStringList *, QString *error)
 {
     Close();
+    m_device->Finish();
     if (DeviceError(error)) {
         Abort();
         return false;
     }
+    m_placed = m_device->Placed();
     m_started = false;
     if (!m_spool.Finish(error))
         return false;

@@ -10,6 +10,13 @@
 class QPdfWriter;
 class TSpoolDevice;
 
+// Quality of the photographs in a print job. They are encoded once, where
+// they are decoded, at the quality the PDF writer gives the pictures it
+// encodes itself: a printed photograph must not lose detail that the
+// printer's resolution still shows, and the queue's filters decode it once
+// more anyway.
+constexpr int kPrintPictureJpegQuality = 94;
+
 class TPrintSink : public TPageSink {
 public:
     // `spool` is not owned and must outlive the sink. `paperPoints` is the
@@ -22,7 +29,11 @@ public:
     bool EndPage(int page, QString *error) override;
     bool Finish(QStringList *files, QString *error) override;
     void Abort() override;
+    int PictureJpegQuality() const override { return kPrintPictureJpegQuality; }
+    void KeepPicture(const std::shared_ptr<const TEncodedPicture> &pic) override;
 
+    // Pictures put in place of their marks by the finished job.
+    int PicturesPlaced() const { return m_placed; }
     // Bytes handed to the queue so far, and after how many pages the first
     // of them arrived (for measuring how soon the printer can start).
     qint64 BytesSent() const;
@@ -35,6 +46,7 @@ private:
     TPrintJobOptions m_options;
     QSizeF m_paper;
     int m_first = 0;
+    int m_placed = 0;
     bool m_started = false;
     std::unique_ptr<TSpoolDevice> m_device;
     std::unique_ptr<QPdfWriter> m_pdf;

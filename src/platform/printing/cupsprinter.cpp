@@ -372,6 +372,19 @@ bool TCupsPrintSpool::Write(const char *data, qint64 size, QString *error)
     return true;
 }
 
+bool TCupsPrintSpool::Flush(QString *error)
+{
+    if (!m_documentOpen) {
+        *error = Tr("The print job is not open.");
+        return false;
+    }
+    if (httpFlushWrite(m_http->http) < 0) {
+        *error = QString::fromUtf8(m_queue) + QStringLiteral(": ") + LastCupsError();
+        return false;
+    }
+    return true;
+}
+
 bool TCupsPrintSpool::Finish(QString *error)
 {
     if (!m_documentOpen) {

@@ -92,6 +92,8 @@ public:
     // Creates the job and opens its document.
     virtual bool Start(const TPrintJobOptions &options, QString *error) = 0;
     virtual bool Write(const char *data, qint64 size, QString *error) = 0;
+    // Sends what the spool still holds of the written data.
+    virtual bool Flush(QString *) { return true; }
     // Closes the document; the job prints.
     virtual bool Finish(QString *error) = 0;
     // Withdraws the job: nothing of it stays queued.
@@ -110,6 +112,7 @@ public:
 
     bool Start(const TPrintJobOptions &options, QString *error) override;
     bool Write(const char *data, qint64 size, QString *error) override;
+    bool Flush(QString *error) override;
     bool Finish(QString *error) override;
     void Cancel() override;
     int JobId() const override { return m_jobId; }

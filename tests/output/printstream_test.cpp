@@ -1,0 +1,281 @@
+// The print document on its way to the queue: the photographs encoded once
+// where they are decoded and put in place of their marks while the document
+// streams, the table of objects rewritten, and what happens when that fails.
+#include "common/fakeprinter.h"
+#include "common/testutil.h"
+#include "engine/appstate.h"
+#include "output/pageloop.h"
+#include "output/pdfstream.h"
+#include "output/printsink.h"
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A picture whose content shows where it went: gradients across and down
+// and a dark corner, so a picture turned, cut or misplaced is noticed.
+QString WritePicture(const QString &dir, const QString &name, int w, int h, QColor a, QColor b)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    QPainter p(&img);
+    QLinearGradient g(0, 0, w, 0);
+    g.setColorAt(0, a);
+    g.setColorAt(1, b);
+    p.fillRect(img.rect(), g);
+    QLinearGradient v(0, 0, 0, h);
+    v.setColorAt(0, QColor(0, 0, 0, 0));
+    v.setColorAt(1, QColor(255, 255, 255, 160));
+    p.fillRect(img.rect(), v);
+    p.fillRect(QRect(0, 0, w / 4, h / 4), Qt::black);
+    p.end();
+    const QString path = QDir(dir).filePath(name);
+    return img.save(path, "jpg", 95) ? path : QString();
+}
+
+// A print queue that keeps what it is sent.
+class TRecordingSpool : public TPrintSpool {
+public:
+    bool Start(const TPrintJobOptions &, QString *) override
+    {
+        started = true;
+        return true;
+    }
+    bool Write(const char *d, qint64 size, QString *) override
+    {
+        data.append(d, size);
+        return true;
+    }
+    bool Flush(QString *) override
+    {
+        ++flushes;
+        return true;
+    }
+    bool Finish(QString *) override
+    {
+        finished = true;
+        return true;
+    }
+    void Cancel() override { cancelled = true; }
+    int JobId() const override { return 1; }
+
+    QByteArray data;
+    int flushes = 0;
+    bool started = false, finished = false, cancelled = false;
+};
+
+// The PDF writer's own document, before any rewriting, and the pictures
+// encoded for it: what the print sink's stream is fed.
+class TWriterSink : public TPageSink {
+public:
+    bool BeginDocument(const TSinkDocument &doc, QString *) override
+    {
+        m_buffer.setBuffer(&document);
+        m_buffer.open(QIODevice::WriteOnly);
+        m_pdf = std::make_unique<QPdfWriter>(&m_buffer);
+        m_pdf->setResolution(doc.dpi);
+        m_pdf->setPageLayout(QPageLayout(QPageSize(QSizeF(doc.width * 72.0 / doc.dpi,
+                                                          doc.height * 72.0 / doc.dpi),
+                                                   QPageSize::Point, QString(),
+                                                   QPageSize::ExactMatch),
+                                         QPageLayout::Portrait, QMarginsF()));
+        m_first = doc.first;
+        return m_painter.begin(m_pdf.get());
+    }
+    QPainter *BeginPage(int page, QString *) override
+    {
+        if (page > m_first)
+            m_pdf->newPage();
+        return &m_painter;
+    }
+    bool EndPage(int, QString *) override { return true; }
+    bool Finish(QStringList *, QString *) override
+    {
+        m_painter.end();
+        m_pdf.reset();
+        return true;
+    }
+    void Abort() override {}
+    int PictureJpegQuality() const override { return kPrintPictureJpegQuality; }
+    void KeepPicture(const std::shared_ptr<const TEncodedPicture> &pic) override
+    {
+        pictures.push_back(pic);
+    }
+
+    QByteArray document;
+    std::vector<std::shared_ptr<const TEncodedPicture>> pictures;
+
+private:
+    QBuffer m_buffer;
+    std::unique_ptr<QPdfWriter> m_pdf;
+    QPainter m_painter;
+    int m_first = 0;
+};
+
+// Every page the loop draws for the printer, as a bitmap.
+class TCaptureSink : public TPageSink {
+public:
+    bool BeginDocument(const TSinkDocument &doc, QString *) override
+    {
+        m_doc = doc;
+        return true;
+    }
+    QPainter *BeginPage(int, QString *) override
+    {
+        pages.push_back(QImage(m_doc.width, m_doc.height, QImage::Format_RGB32));
+        QImage &img = pages.back();
+        const int dpm = int(m_doc.dpi / 0.0254 + 0.5);
+        img.setDotsPerMeterX(dpm);
+        img.setDotsPerMeterY(dpm);
+        img.fill(Qt::white);
+        m_painter.begin(&img);
+        return &m_painter;
+    }
+    bool EndPage(int, QString *) override
+    {
+        m_painter.end();
+        return true;
+    }
+    bool Finish(QStringList *, QString *) override { return true; }
+    void Abort() override {}
+    std::vector<QImage> pages;
+
+private:
+    TSinkDocument m_doc;
+    QPainter m_painter;
+};
+
+// Feeds `doc` to a stream in pieces of `chunk` bytes.
+struct TStreamRun {
+    QByteArray out;
+    bool ok = false;
+    QString error;
+    int placed = 0;
+};
+TStreamRun RunStream(const QByteArray &doc,
+                     const std::vector<std::shared_ptr<const TEncodedPicture>> &pictures,
+                     qsizetype chunk)
+{
+    TStreamRun r;
+    TPdfMarkStream stream([&r](const char *d, qint64 n, QString *) {
+        r.out.append(d, n);
+        return true;
+    });
+    for (const auto &p : pictures)
+        stream.Keep(p);
+    bool ok = true;
+    for (qsizetype at = 0; ok && at < doc.size(); at += chunk)
+        ok = stream.Write(doc.constData() + at, qMin(chunk, doc.size() - at));
+    r.ok = ok && stream.Finish();
+    r.error = stream.Error();
+    r.placed = stream.Placed();
+    return r;
+}
+
+struct TPdfImage {
+    QSize size;
+    QString encoding;
+};
+
+std::vector<TPdfImage> ListImages(const QString &pdf)
+{
+    QString out;
+    EXPECT_EQ(testutil::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}, &out), 0);
+    std::vector<TPdfImage> images;
+    const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (int i = 2; i < lines.size(); ++i) {
+        const QStringList f = lines[i].simplified().split(QLatin1Char(' '));
+        if (f.size() >= 9 && f[2] == QLatin1String("image"))
+            images.push_back({QSize(f[3].toInt(), f[4].toInt()), f[8]});
+    }
+    return images;
+}
+
+bool WriteFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+class PrintStream : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        const QColor colours[][2] = {{Qt::red, Qt::blue},     {Qt::green, Qt::yellow},
+                                     {Qt::cyan, Qt::magenta}, {Qt::darkRed, Qt::white},
+                                     {Qt::black, Qt::green},  {Qt::blue, Qt::yellow}};
+        const QSize sizes[] = {QSize(900, 600), QSize(300, 700), QSize(200, 300),
+                               QSize(640, 480), QSize(500, 500), QSize(1000, 300)};
+        for (int i = 0; i < 6; ++i) {
+            const QString p = WritePicture(m_dir.path(), QStringLiteral("p%1.jpg").arg(i),
+                                           sizes[i].width(), sizes[i].height(), colours[i][0],
+                                           colours[i][1]);
+            ASSERT_FALSE(p.isEmpty());
+            app.pictures.Add(p);
+        }
+        // A small Letter printer keeps the pages quick to draw and compare.
+        printer.resolution = QSize(100, 100);
+        printer.physicalSize = QSize(850, 1100);
+        printer.physicalOffset = QPoint(17, 17);
+        printer.printableSize = QSize(816, 1066);
+        app.settings.PageMode = pmColumnsRows;
+        app.settings.Columns = 2;
+        app.settings.Rows = 2;
+        app.settings.TextCF1 = QStringLiteral("caption");
+        ASSERT_TRUE(PrepareOutputLayout(app, aoPrinter, nullptr, &printer).OutputsEnabled);
+        ASSERT_EQ(app.state.LastPage, 1);
+    }
+
+    TExportResult Print(TRecordingSpool &spool, std::function<void(int)> pageStarted = {})
+    {
+        TPrintJob job;
+        job.title = QStringLiteral("stream test");
+        job.pageStarted = std::move(pageStarted);
+        return PrintLayout(app, job, PrintTargetFor(printer), &spool);
+    }
+
+    // The writer's own document of the layout and its pictures.
+    void WriterDocument(TWriterSink &sink)
+    {
+        TPageLoopJob loop;
+        loop.kind = okPrinter;
+        ASSERT_TRUE(RunPageLoop(app, loop, sink).ok);
+        ASSERT_FALSE(sink.pictures.empty());
+    }
+
+    TAppState app;
+    TFakePrinter printer;
+    QTemporaryDir m_dir;
+};
+
+}  // namespace
+
+// However the writer's output is cut into writes, the same document comes
+// out, with every mark replaced.
+TEST_F(PrintStream, WritesSplitAnywhereGiveTheSameDocument)
+{
+    TWriterSink writer;
+    WriterDocument(writer);
+    const TStreamRun whole = RunStream(writer.document, writer.pictures, writer.document.size());
+    ASSERT_TRUE(whole.ok) << whole.error.toStdString();
+    EXPECT_EQ(whole.placed, int(writer.pictures.size()));
+    for (const qsizetype chunk : {1, 7, 4096}) {
+        SCOPED_TRACE(chunk);
+        const TStreamRun split = RunStream(writer.document, writer.pictures, chunk);
+        ASSERT_TRUE(split.ok) << split.error.toStdString();
+        EXPECT_EQ(split.placed, whole.placed);
+        EXPECT_TRUE(split.out == whole.out);
+    }
+}
