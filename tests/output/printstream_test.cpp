@@ -279,3 +279,87 @@ TEST_F(PrintStream, WritesSplitAnywhereGiveTheSameDocument)
         EXPECT_TRUE(split.out == whole.out);
     }
 }
+
+// What reaches the queue is a sound document: every photograph is a JPEG
+// at the size it is printed, the first page's pictures are there before the
+// second page is drawn, and the pages show what the page loop draws.
+TEST_F(PrintStream, PicturesReachTheQueueAsJpegAtTheirPrintedSize)
+{
+    for (const char *tool : {"qpdf", "pdfimages", "pdftoppm"})
+        ASSERT_TRUE(testutil::haveTool(QLatin1String(tool))) << tool;
+    TWriterSink writer;
+    WriterDocument(writer);
+    TCaptureSink capture;
+    TPageLoopJob loop;
+    loop.kind = okPrinter;
+    ASSERT_TRUE(RunPageLoop(app, loop, capture).ok);
+
+    TRecordingSpool spool;
+    int jpegsBeforePage2 = -1;
+    const QByteArray soi("\xFF\xD8\xFF", 3);
+    const TExportResult res = Print(spool, [&](int page) {
+        if (page == 1)
+            jpegsBeforePage2 = int(spool.data.count(soi));
+    });
+    ASSERT_TRUE(res.ok) << res.error.toStdString();
+    EXPECT_TRUE(spool.finished);
+    EXPECT_FALSE(spool.cancelled);
+    EXPECT_GE(spool.flushes, 2);
+    EXPECT_GE(jpegsBeforePage2, 4) << "the first page's pictures waited for the second";
+
+    const QString pdf = QDir(m_dir.path()).filePath(QStringLiteral("spooled.pdf"));
+    ASSERT_TRUE(WriteFile(pdf, spool.data));
+    QString check;
+    EXPECT_EQ(testutil::runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}, &check), 0)
+        << check.toStdString();
+    EXPECT_FALSE(check.contains(QStringLiteral("WARNING"), Qt::CaseInsensitive)) << check.toStdString();
+
+    const std::vector<TPdfImage> images = ListImages(pdf);
+    ASSERT_EQ(images.size(), writer.pictures.size());
+    for (size_t i = 0; i < images.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(images[i].encoding, QStringLiteral("jpeg"));
+        EXPECT_EQ(images[i].size, writer.pictures[i]->size);
+    }
+
+    const int dpi = app.metrics.dpiX;
+    const QString prefix = QDir(m_dir.path()).filePath(QStringLiteral("shown"));
+    ASSERT_EQ(testutil::runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi),
+                                                             QStringLiteral("-png"), pdf, prefix}),
+              0);
+    ASSERT_EQ(capture.pages.size(), 2u);
+    for (int page = 0; page < 2; ++page) {
+        SCOPED_TRACE(testing::Message() << "page " << page + 1);
+        const QImage shown = QImage(QStringLiteral("%1-%2.png").arg(prefix).arg(page + 1))
+                                 .convertToFormat(QImage::Format_RGB888);
+        const QImage drawn = capture.pages[size_t(page)].convertToFormat(QImage::Format_RGB888);
+        ASSERT_EQ(shown.size(), drawn.size());
+        // Blocks of 8 x 8 against the drawn page's block there or a pixel
+        // beside it (the renderers may put an edge a pixel apart): a
+        // picture turned, cut or placed differently moves whole areas.
+        auto blockDiff = [&](int bx, int by, int dx, int dy) {
+            int diff[3] = {0, 0, 0};
+            for (int y = by; y < by + 8; ++y) {
+                const uchar *a = shown.constScanLine(y) + 3 * bx;
+                const uchar *b = drawn.constScanLine(y + dy) + 3 * (bx + dx);
+                for (int i = 0; i < 24; ++i)
+                    diff[i % 3] += int(a[i]) - int(b[i]);
+            }
+            int d = 0;
+            for (int v : diff)
+                d = std::max(d, std::abs(v) / 64);
+            return d;
+        };
+        int worst = 0;
+        for (int by = 8; by + 16 <= shown.height(); by += 8) {
+            for (int bx = 8; bx + 16 <= shown.width(); bx += 8) {
+                int best = 255;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        best = std::min(best, blockDiff(bx, by, dx, dy));
+                worst = std::max(worst, best);
+            }
+        }
+        EXPECT_LE(worst, 24);
+    }
+}
