@@ -374,6 +374,52 @@ TEST_F(PrintCups, CancelWithdrawsTheJob)
     EXPECT_TRUE(WaitForOutput(jobId, job.title).isEmpty());
 }
 
+namespace {
+
+// The print sink with the third picture of the job lost on its way.
+class TLosingPrintSink : public TPrintSink {
+public:
+    using TPrintSink::TPrintSink;
+    void KeepPicture(const std::shared_ptr<const TEncodedPicture> &pic) override
+    {
+        if (++m_seen != 3)
+            TPrintSink::KeepPicture(pic);
+    }
+
+private:
+    int m_seen = 0;
+};
+
+}  // namespace
+
+// A mark whose picture never came fails the job on its page, and the job is
+// withdrawn: nothing stays queued and nothing is printed.
+TEST_F(PrintCups, MarkWithoutItsPictureWithdrawsTheJob)
+{
+    AddPictures(5, 60, 40);
+    app.settings.PageMode = pmFullsize;
+    TCupsPrinterCaps printer(Env().queue);
+    ASSERT_TRUE(PrepareOutputLayout(app, aoPrinter, nullptr, &printer).OutputsEnabled);
+    TCupsPrintSpool spool;
+    TPrintJobOptions options;
+    options.queue = Env().queue;
+    options.title = Title();
+    TLosingPrintSink sink(spool, options, PrintTargetFor(printer).paperPoints);
+    TPageLoopJob loop;
+    loop.kind = okPrinter;
+    int jobId = 0;
+    loop.pageStarted = [&](int) { jobId = spool.JobId(); };
+    const TExportResult res = RunPageLoop(app, loop, sink);
+    EXPECT_FALSE(res.ok);
+    EXPECT_EQ(res.errorPage, 2);
+    EXPECT_TRUE(res.error.contains(QStringLiteral("picture of the document is missing")))
+        << res.error.toStdString();
+    ASSERT_GT(jobId, 0);
+    EXPECT_FALSE(JobActive(jobId));
+    QThread::msleep(1000);
+    EXPECT_TRUE(WaitForOutput(jobId, options.title).isEmpty());
+}
+
 // A queue that refuses jobs, or one that does not exist, gives the print
 // system's own message and leaves nothing queued.
 TEST_F(PrintCups, RefusedJobsReportTheSchedulersMessage)

@@ -363,3 +363,53 @@ TEST_F(PrintStream, PicturesReachTheQueueAsJpegAtTheirPrintedSize)
         EXPECT_LE(worst, 24);
     }
 }
+
+// A document the stream cannot vouch for never goes out as a finished one:
+// a mark without its picture, a document cut short, and lengths or a table
+// that disagree with the objects read.
+TEST_F(PrintStream, DocumentsThatDoNotAgreeFail)
+{
+    TWriterSink writer;
+    WriterDocument(writer);
+    const QByteArray doc = writer.document;
+    // The document with the digit at `at` changed (the width stays).
+    auto changeDigit = [&](qsizetype at) {
+        QByteArray d = doc;
+        d[at] = d[at] == '9' ? '8' : char(d[at] + 1);
+        return d;
+    };
+    const QRegularExpressionMatch length =
+        QRegularExpression(QStringLiteral("\\n\\d+ 0 obj\\n(\\d+)\\nendobj\\n")).match(QString::fromLatin1(doc));
+    ASSERT_TRUE(length.hasMatch());
+    const qsizetype table = doc.lastIndexOf("\nxref\n") + 1;
+    const qsizetype firstEntry = doc.indexOf("00000 n", table) - 11;
+    const qsizetype startxref = doc.lastIndexOf("startxref\n") + 10;
+    ASSERT_GT(table, 0);
+    auto allBut = [&](size_t skip) {
+        auto p = writer.pictures;
+        p.erase(p.begin() + qsizetype(skip));
+        return p;
+    };
+    struct Case {
+        const char *name;
+        QByteArray document;
+        std::vector<std::shared_ptr<const TEncodedPicture>> pictures;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"a mark whose picture was not kept", doc, allBut(2), "picture of the document is missing"},
+        {"cut before its table", doc.left(table), writer.pictures, "ended before"},
+        {"cut inside a stream", doc.left(doc.indexOf("stream\n") + 12), writer.pictures, "ended before"},
+        {"a length object that disagrees", changeDigit(length.capturedEnd(1) - 1), writer.pictures,
+         "lengths do not agree"},
+        {"a table entry pointing elsewhere", changeDigit(firstEntry + 9), writer.pictures,
+         "does not agree"},
+        {"startxref pointing elsewhere", changeDigit(startxref), writer.pictures, "does not agree"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TStreamRun r = RunStream(c.document, c.pictures, 4096);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.error.contains(QLatin1String(c.error))) << r.error.toStdString();
+    }
+}
