@@ -44,9 +44,6 @@ public:
     bool Failed() const { return !m_error.isEmpty(); }
     const QString &Error() const { return m_error; }
     int Placed() const { return m_placed; }
-    // Pictures kept whose marks have not come yet.
-    int Waiting() const { return int(m_kept.size()); }
-    qint64 BytesOut() const { return m_outTotal; }
 
 private:
     enum class TState { Top, Object, StreamData, StreamEnd, Tail };
