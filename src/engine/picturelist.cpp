@@ -63,6 +63,16 @@ void TPictureRecList::Insert(int Index, PPictureRec item)
     m_items.insert(m_items.begin() + Index, std::unique_ptr<TPictureRec>(item));
 }
 
+void TPictureRecList::TakeAll(TPictureRecList &from)
+{
+    if (&from == this)
+        return;
+    m_items.reserve(m_items.size() + from.m_items.size());
+    for (auto &item : from.m_items)
+        m_items.push_back(std::move(item));
+    from.m_items.clear();
+}
+
 void TPictureRecList::Delete(int Index, TScreenCellList *cachelist)
 {
     PPictureRec rec = Items(Index);

@@ -58,6 +58,10 @@ public:
     void Insert(int Index, PPictureRec item);
     // Appends an already built record; the list takes ownership.
     void Append(PPictureRec item) { Insert(Count(), item); }
+    // Moves every record of `from` to the end of this list, in order, and
+    // leaves `from` empty. A record is owned by one list only, so none can
+    // be there twice; no look-up per record.
+    void TakeAll(TPictureRecList &from);
     void Delete(int Index, TScreenCellList *cachelist = nullptr);
     void Remove(PPictureRec item, TScreenCellList *cachelist = nullptr);
     // Takes a record out of the list without freeing it (for reordering).

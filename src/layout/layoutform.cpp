@@ -840,8 +840,7 @@ void TLayoutForm::FolderListArrived(int request, const std::shared_ptr<TPictureR
         return;
     m_buildingList = false;
     // The records were built on the worker; the list takes them over.
-    while (!list->isEmpty())
-        m_app.pictures.Append(list->Extract(0));
+    m_app.pictures.TakeAll(*list);
     m_app.checkmarkfilelist = found;
     m_app.MultiFolderMode = true;
     if (found.isEmpty()) {

@@ -21,7 +21,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -319,12 +318,7 @@ void ApplyProject(TAppState &app, TProjectContent &p, TProjectReport *report)
     app.cellCache.Clear(0);
     app.cellCache.ReParseNeeded();
     app.pictures.Clear();
-    std::vector<PPictureRec> records;
-    records.reserve(size_t(p.pictures.Count()));
-    while (!p.pictures.isEmpty())
-        records.push_back(p.pictures.Extract(p.pictures.Count() - 1));
-    for (auto it = records.rbegin(); it != records.rend(); ++it)
-        app.pictures.Append(*it);
+    app.pictures.TakeAll(p.pictures);
     app.settings = p.settings;
     app.currentdir = p.currentdir;
     app.browserFolder = p.browserFolder;
