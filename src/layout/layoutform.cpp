@@ -2131,7 +2131,9 @@ void TLayoutForm::ProjectArrived(int request, const QString &fn, TProjectRead re
                                  const std::shared_ptr<TProjectContent> &content,
                                  const QString &error)
 {
-    if (request != m_listRequest || !m_buildingList)
+    // A read is only stopped when it was given up, and then its answer is
+    // stale.
+    if (request != m_listRequest || !m_buildingList || result == prStopped)
         return;
     m_buildingList = false;
     const bool atStart = m_projectAtStart;

@@ -75,7 +75,8 @@ enum TProjectRead { prOk, prFailed, prStopped };
 // in `report`. The caller rebuilds the layout afterwards.
 //
 // A file that cannot be read (missing, not a project, damaged) returns false
-// with a message in `error` and leaves `app` exactly as it was.
+// with a message in `error` and leaves `app` exactly as it was; so does a
+// read given up through `options.stopped`, without a message.
 bool LoadProject(TAppState &app, const QString &path, TProjectReport *report, QString *error,
                  const TProjectLoadOptions &options = {});
 
