@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QSemaphore>
 #include <QStatusBar>
 #include <QTest>
@@ -83,14 +84,15 @@ protected:
 
     // Writes `n` pictures of one colour into `folder` and saves them as a
     // project of one picture per page; returns the project's path.
-    QString SaveProjectOf(const QString &name, const QString &folder, int n, const QColor &color)
+    QString SaveProjectOf(const QString &name, const QString &folder, int n, const QColor &color,
+                          TPageMode mode = pmColumnsRows)
     {
         QDir().mkpath(folder);
         TAppState p;
         for (int i = 0; i < n; ++i)
             p.pictures.Add(testutil::writeSolidPicture(folder, QStringLiteral("%1%2.png").arg(name).arg(i),
                                                        90, 60, color, "png"));
-        p.settings.PageMode = pmColumnsRows;
+        p.settings.PageMode = mode;
         p.settings.Columns = 1;
         p.settings.Rows = 1;
         p.currentdir = folder;
@@ -198,6 +200,23 @@ TEST_F(ProjectOpenTest, WindowStaysUsableWhileTheProjectIsReadAndShowsItsPagesAf
     // The project counts as opened: the next save proposes it.
     form->BB_SaveClick();
     EXPECT_EQ(files->lastStart, fn);
+}
+
+TEST_F(ProjectOpenTest, ProjectOpenedAtStartShowsTheTabOfItsPageMode)
+{
+    // The window shows before the project is read, with the mode it had;
+    // the project's mode and its tab follow once it has been read.
+    const QString fn = SaveProjectOf(QStringLiteral("photo"), tmp.filePath(QStringLiteral("f")), 2,
+                                     Qt::yellow, pmDimension);
+    app->settings.PageMode = pmColumnsRows;
+    WriteSetting(app->settingsPaths, Setting::ActiveOutput, 1);
+    form = std::make_unique<TLayoutForm>(*app, *listedLink, &printer);
+    form->OpenOnStart = fn;
+    form->show();
+    EXPECT_EQ(form->apcMode->currentWidget(), form->atsGrid);
+    ASSERT_TRUE(WaitListRead());
+    EXPECT_EQ(app->settings.PageMode, pmDimension);
+    EXPECT_EQ(form->apcMode->currentWidget(), form->atsCell);
 }
 
 TEST_F(ProjectOpenTest, ReadGivenUpByAnotherProjectOrByClosingIsDropped)
