@@ -448,8 +448,9 @@ int RunPrintJob(TAppState &app, const TExportOptions &o, const TCupsPrinterCaps 
         return ExitFailed;
     }
     for (const QString &bad : res.unreadable)
-        PrintErr(QStringLiteral("warning: %1: cannot be read as a picture; left empty")
-                     .arg(QDir::toNativeSeparators(bad)));
+        PrintErr(QStringLiteral("warning: %1: %2; left empty")
+                     .arg(QDir::toNativeSeparators(bad),
+                          res.unreadableWhy.value(bad, QStringLiteral("cannot be read as a picture"))));
     if (!res.ok) {
         PrintErr(res.error.isEmpty() ? QStringLiteral("the print job was stopped") : res.error);
         return ExitFailed;
@@ -596,8 +597,9 @@ int RunExport(const QStringList &args)
     }
 
     for (const QString &bad : res.unreadable)
-        PrintErr(QStringLiteral("warning: %1: cannot be read as a picture; left empty")
-                     .arg(QDir::toNativeSeparators(bad)));
+        PrintErr(QStringLiteral("warning: %1: %2; left empty")
+                     .arg(QDir::toNativeSeparators(bad),
+                          res.unreadableWhy.value(bad, QStringLiteral("cannot be read as a picture"))));
     if (!res.ok) {
         PrintErr(res.error.isEmpty() ? QStringLiteral("the export was stopped") : res.error);
         return ExitFailed;

@@ -73,6 +73,19 @@ const TPhotoSize StandardPhotoSizes[10] = {
 
 namespace {
 
+// The pictures an output left empty, one a line, each with the reason when
+// there is more to say than that it could not be read.
+QString UnreadableLines(const TExportResult &result)
+{
+    QStringList lines;
+    for (const QString &path : result.unreadable) {
+        const QString why = result.unreadableWhy.value(path);
+        lines << (why.isEmpty() ? QDir::toNativeSeparators(path)
+                                : QDir::toNativeSeparators(path) + QStringLiteral(": ") + why);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 const QString kNone = QString::fromLatin1(NoPresetName);
 
 // Up to four significant digits in the general format, locale separator.
@@ -2032,7 +2045,7 @@ void TLayoutForm::RunExport(TOutputKind kind)
                              .arg(QDir::toNativeSeparators(QFileInfo(fn).absolutePath()));
     if (!result.unreadable.isEmpty())
         text += QLatin1Char('\n') + tr("These pictures could not be read and were left empty:") +
-                QLatin1Char('\n') + result.unreadable.join(QLatin1Char('\n'));
+                QLatin1Char('\n') + UnreadableLines(result);
     StatusBar->showMessage(text.section(QLatin1Char('\n'), 0, 0));
     if (!result.unreadable.isEmpty())
         Message(windowTitle(), text, true);

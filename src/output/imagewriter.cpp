@@ -1,6 +1,7 @@
 #include "output/imagewriter.h"
-#include <Magick++.h>
-#include <openjpeg.h>
+#include "platform/decode_modules.h"
+#include "platform/modules/jp2api.h"
+#include "platform/modules/magickapi.h"
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <mutex>
 
 namespace {
@@ -57,174 +59,56 @@ bool EncodeWithQt(const QImage &page, const char *format, int dpi, int quality, 
     return true;
 }
 
-void InitMagickOnce()
+// Appends what a module writes to a byte array.
+const ScSink *SinkInto(QByteArray &out, ScSink &sink)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { Magick::InitializeMagick(nullptr); });
+    sink.user = &out;
+    sink.write = [](void *user, const void *data, size_t length) {
+        auto *bytes = static_cast<QByteArray *>(user);
+        if (length > size_t(std::numeric_limits<qsizetype>::max() - bytes->size()))
+            return false;
+        try {
+            bytes->append(static_cast<const char *>(data), qsizetype(length));
+        } catch (const std::bad_alloc &) {
+            return false;
+        }
+        return true;
+    };
+    return &sink;
 }
 
 bool EncodeWithMagick(const QImage &page, const char *magick, int dpi, QByteArray &out,
                       QString &error)
 {
-    InitMagickOnce();
-    // The library asserts instead of failing on pictures beyond its policy
-    // limits, so those are refused here with a message.
-    const MagickCore::MagickSizeType maxW = MagickCore::GetMagickResourceLimit(MagickCore::WidthResource);
-    const MagickCore::MagickSizeType maxH = MagickCore::GetMagickResourceLimit(MagickCore::HeightResource);
-    if (MagickCore::MagickSizeType(page.width()) > maxW || MagickCore::MagickSizeType(page.height()) > maxH) {
-        error = QStringLiteral("the %1 encoder takes at most %2 x %3 pixels")
-                    .arg(QLatin1String(magick))
-                    .arg(qulonglong(maxW))
-                    .arg(qulonglong(maxH));
+    const ScMagickApi *api = decode::MagickModule().Get<ScMagickApi>(&error);
+    if (!api)
         return false;
-    }
     // RGB32 rows are exactly 4 x width bytes (blue, green, red, padding).
     const QImage src = page.convertToFormat(QImage::Format_RGB32);
-    try {
-        Magick::Image image(size_t(src.width()), size_t(src.height()), "BGRP", Magick::CharPixel,
-                            src.constBits());
-        image.magick(magick);
-        image.resolutionUnits(Magick::PixelsPerInchResolution);
-        image.density(Magick::Geometry(size_t(dpi), size_t(dpi)));
-        if (qstrcmp(magick, "PCX") == 0)
-            image.type(Magick::TrueColorType);
-        Magick::Blob blob;
-        image.write(&blob);
-        out = QByteArray(static_cast<const char *>(blob.data()), qsizetype(blob.length()));
-    } catch (const Magick::Error &e) {
-        error = QString::fromLocal8Bit(e.what());
-        return false;
-    } catch (const std::exception &e) {
-        error = QString::fromLocal8Bit(e.what());
-        return false;
-    }
-    if (out.isEmpty()) {
-        error = QStringLiteral("the %1 encoder produced no data").arg(QLatin1String(magick));
+    ScSink sink;
+    ScMessage message{};
+    out.clear();
+    if (!api->encode(src.constBits(), src.width(), src.height(), magick, dpi, SinkInto(out, sink), &message)) {
+        out.clear();
+        error = QString::fromLocal8Bit(message.text);
         return false;
     }
     return true;
 }
 
-// OpenJPEG writes through a stream; this one grows a byte array and allows
-// the seeks the JP2 box writer needs.
-struct TMemStream {
-    QByteArray *data;
-    qint64 pos = 0;
-};
-
-OPJ_SIZE_T MemWrite(void *buffer, OPJ_SIZE_T n, void *user)
-{
-    auto *s = static_cast<TMemStream *>(user);
-    const qint64 end = s->pos + qint64(n);
-    if (end > s->data->size())
-        s->data->resize(end);
-    std::memcpy(s->data->data() + s->pos, buffer, n);
-    s->pos = end;
-    return n;
-}
-
-OPJ_OFF_T MemSkip(OPJ_OFF_T n, void *user)
-{
-    auto *s = static_cast<TMemStream *>(user);
-    if (s->pos + n < 0)
-        return -1;
-    s->pos += n;
-    if (s->pos > s->data->size())
-        s->data->resize(s->pos);
-    return n;
-}
-
-OPJ_BOOL MemSeek(OPJ_OFF_T to, void *user)
-{
-    auto *s = static_cast<TMemStream *>(user);
-    if (to < 0)
-        return OPJ_FALSE;
-    s->pos = to;
-    if (s->pos > s->data->size())
-        s->data->resize(s->pos);
-    return OPJ_TRUE;
-}
-
-void OpjError(const char *msg, void *user)
-{
-    auto *err = static_cast<QString *>(user);
-    if (err->isEmpty())
-        *err = QString::fromLocal8Bit(msg).trimmed();
-}
-
-void OpjQuiet(const char *, void *) {}
-
 bool EncodeJpeg2000(const QImage &page, bool codestream, QByteArray &out, QString &error)
 {
-    const QImage src = page.convertToFormat(QImage::Format_RGB888);
-    const int w = src.width(), h = src.height();
-
-    opj_cparameters_t params;
-    opj_set_default_encoder_parameters(&params);
-    // Lossy 9/7 wavelet at about a tenth of the raw size: photographs look
-    // right and a page does not grow to lossless size.
-    params.tcp_numlayers = 1;
-    params.tcp_rates[0] = 10.0f;
-    params.cp_disto_alloc = 1;
-    params.irreversible = 1;
-    params.tcp_mct = 1;
-    // Fewer decomposition levels on small pages (each level halves the size).
-    int levels = 6;
-    while (levels > 1 && ((w >> (levels - 1)) < 1 || (h >> (levels - 1)) < 1))
-        --levels;
-    params.numresolution = levels;
-
-    opj_image_cmptparm_t comps[3];
-    std::memset(comps, 0, sizeof comps);
-    for (auto &c : comps) {
-        c.dx = c.dy = 1;
-        c.w = OPJ_UINT32(w);
-        c.h = OPJ_UINT32(h);
-        c.prec = 8;
-        c.sgnd = 0;
-    }
-    opj_image_t *image = opj_image_create(3, comps, OPJ_CLRSPC_SRGB);
-    if (!image) {
-        error = QStringLiteral("out of memory");
+    const ScJp2Api *api = decode::Jp2Module().Get<ScJp2Api>(&error);
+    if (!api)
         return false;
-    }
-    image->x0 = image->y0 = 0;
-    image->x1 = OPJ_UINT32(w);
-    image->y1 = OPJ_UINT32(h);
-    for (int y = 0; y < h; ++y) {
-        const uchar *line = src.constScanLine(y);
-        for (int x = 0; x < w; ++x) {
-            const size_t i = size_t(y) * size_t(w) + size_t(x);
-            image->comps[0].data[i] = line[3 * x];
-            image->comps[1].data[i] = line[3 * x + 1];
-            image->comps[2].data[i] = line[3 * x + 2];
-        }
-    }
-
-    opj_codec_t *codec = opj_create_compress(codestream ? OPJ_CODEC_J2K : OPJ_CODEC_JP2);
-    QString opjError;
-    opj_set_error_handler(codec, OpjError, &opjError);
-    opj_set_warning_handler(codec, OpjQuiet, nullptr);
-    opj_set_info_handler(codec, OpjQuiet, nullptr);
-    bool ok = opj_setup_encoder(codec, &params, image);
-    if (ok)
-        opj_codec_set_threads(codec, qMax(1, QThread::idealThreadCount()));
-
+    const QImage src = page.convertToFormat(QImage::Format_RGB888);
     out.clear();
-    TMemStream mem{&out};
-    opj_stream_t *stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_FALSE);
-    opj_stream_set_user_data(stream, &mem, nullptr);
-    opj_stream_set_write_function(stream, MemWrite);
-    opj_stream_set_skip_function(stream, MemSkip);
-    opj_stream_set_seek_function(stream, MemSeek);
-
-    ok = ok && opj_start_compress(codec, image, stream) && opj_encode(codec, stream) &&
-         opj_end_compress(codec, stream);
-    opj_stream_destroy(stream);
-    opj_destroy_codec(codec);
-    opj_image_destroy(image);
-    if (!ok) {
-        error = opjError.isEmpty() ? QStringLiteral("JPEG 2000 encoding failed") : opjError;
+    ScSink sink;
+    ScMessage message{};
+    if (!api->encode(src.constBits(), src.width(), src.height(), src.bytesPerLine(), codestream,
+                     qMax(1, QThread::idealThreadCount()), SinkInto(out, sink), &message)) {
+        out.clear();
+        error = QString::fromLocal8Bit(message.text);
         return false;
     }
     return true;

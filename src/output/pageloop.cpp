@@ -98,7 +98,7 @@ public:
         } else {
             pic = DecodeCellRequest(req);
         }
-        NoteUnreadable(req, pic.bitmap.isNull());
+        NoteUnreadable(req, pic.bitmap.isNull(), pic.error);
         return pic;
     }
 
@@ -119,13 +119,14 @@ public:
         }
         if (!found)
             pic = PrepareCellRequest(req, m_jpegQuality);
-        NoteUnreadable(req, pic.Missing());
+        NoteUnreadable(req, pic.Missing(), pic.decoded.error);
         if (pic.ready.encoded && m_keep)
             m_keep(pic.ready.encoded);
         return pic;
     }
 
     const QStringList &Unreadable() const { return m_unreadable; }
+    const QHash<QString, QString> &UnreadableWhy() const { return m_why; }
 
     void WaitAll()
     {
@@ -146,11 +147,13 @@ private:
         bool taken = false;
     };
 
-    void NoteUnreadable(const TCellRequest &req, bool missing)
+    void NoteUnreadable(const TCellRequest &req, bool missing, const QString &why)
     {
         if (missing && !req.path.isEmpty() && !m_unreadableSet.contains(req.path)) {
             m_unreadableSet.insert(req.path);
             m_unreadable << req.path;
+            if (!why.isEmpty())
+                m_why.insert(req.path, why);
         }
     }
     struct PageSlots {
@@ -223,6 +226,7 @@ private:
     std::optional<std::pair<TCellRequest, TDecodedPicture>> m_logo;
     QSet<QString> m_unreadableSet;
     QStringList m_unreadable;
+    QHash<QString, QString> m_why;
     // Destroyed after the destructor's WaitAll, so no decode still holds it.
     TDecodeBudget m_jobBudget;
 };
@@ -434,6 +438,7 @@ TExportResult RunPageLoop(TAppState &app, const TPageLoopJob &job, TPageSink &si
     }
     source.WaitAll();
     res.unreadable = source.Unreadable();
+    res.unreadableWhy = source.UnreadableWhy();
     // The decoders' cached buffers and the allocator's free memory go back
     // to the system: a window may keep running for many more jobs.
     TDecodeBudget::Shared().ReleaseIdle();

@@ -7,6 +7,7 @@
 #include "engine/geometry.h"
 #include "engine/layoutstatus.h"
 #include <QString>
+#include <QHash>
 #include <QStringList>
 #include <atomic>
 #include <functional>
@@ -99,6 +100,7 @@ struct TExportResult {
     int errorPage = -1;         // 0-based page the error happened on, -1 outside a page
     QStringList files;          // written, in page order
     QStringList unreadable;     // pictures drawn as nothing because they did not decode
+    QHash<QString, QString> unreadableWhy;  // of those, the ones with more to say (a decoder module missing)
     int pages = 0;              // pages drawn
     qint64 pdfJpegBytesBefore = 0;  // pictures the PDF writer encoded itself (background, logo,
     qint64 pdfJpegBytesAfter = 0;   // shadowed cells), and after re-encoding at pdfJpegQuality

@@ -2,22 +2,15 @@
 #include "output/stagedfile.h"
 #include "platform/jpegencode.h"
 #include "platform/jpegerror.h"
+#include "platform/lazylib.h"
+#include "platform/modules/qpdfapi.h"
 #include <QFile>
 #include <csetjmp>
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <stdexcept>
 #include <vector>
-#define POINTERHOLDER_TRANSITION 4
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
-#include <qpdf/Buffer.hh>
-#include <qpdf/Pipeline.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFExc.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFWriter.hh>
 
 namespace {
 
@@ -36,15 +29,11 @@ struct TJpegJob {
     }
 };
 
-bool IsDctOnly(QPDFObjectHandle filter)
+const TLazyModule &PdfRewriteModule()
 {
-    if (filter.isName())
-        return filter.getName() == "/DCTDecode";
-    if (filter.isArray() && filter.getArrayNItems() == 1) {
-        QPDFObjectHandle f = filter.getArrayItem(0);
-        return f.isName() && f.getName() == "/DCTDecode";
-    }
-    return false;
+    static const TLazyModule module("sc_qpdf", "sc_qpdf_module", kScQpdfVersion, sizeof(ScQpdfApi),
+                                    QT_TRANSLATE_NOOP("Modules", "the PDF module"));
+    return module;
 }
 
 }  // namespace
@@ -146,77 +135,57 @@ void TPdfPictureSpool::Discard()
 
 namespace {
 
-// Feeds the pictures of a spool to the PDF writer as it writes their
-// streams, one at a time.
-class TSpoolProvider : public QPDFObjectHandle::StreamDataProvider {
-public:
-    explicit TSpoolProvider(const QString &path) : m_file(path) {}
-
-    bool Open() { return m_file.open(QIODevice::ReadOnly); }
-    void Place(QPDFObjGen og, const TPdfPictureSpool::TEntry &entry) { m_places[og] = entry; }
-
-    void provideStreamData(QPDFObjGen const &og, Pipeline *pipeline) override
-    {
-        const auto it = m_places.find(og);
-        if (it == m_places.end())
-            throw std::runtime_error("a picture of the document is missing");
-        const TPdfPictureSpool::TEntry &e = it->second;
-        if (!m_file.seek(e.offset))
-            throw std::runtime_error(m_file.errorString().toLocal8Bit().toStdString());
-        std::vector<unsigned char> chunk(size_t(qMin<qint64>(e.size, 1 << 20)));
-        qint64 left = e.size;
-        while (left > 0) {
-            const qint64 n = m_file.read(reinterpret_cast<char *>(chunk.data()),
-                                         qMin<qint64>(left, qint64(chunk.size())));
-            if (n <= 0)
-                throw std::runtime_error("the pictures' scratch file was cut short");
-            pipeline->write(chunk.data(), size_t(n));
-            left -= n;
-        }
-        pipeline->finish();
-    }
-
-private:
-    QFile m_file;
-    std::map<QPDFObjGen, TPdfPictureSpool::TEntry> m_places;
+// What the rewriting module asks of the program while it works.
+struct TRewriteHost {
+    const TPdfPictureSpool *pictures = nullptr;
+    QFile spool;
+    TSafeFile *output = nullptr;
+    QString writeError;  // the output file's own message, when a write failed
 };
 
-// The number of the mark an image stream holds, or 0.
-quint64 MarkNumberOf(QPDFObjectHandle obj, QPDFObjectHandle dict)
+uint64_t HostMarkNumber(void *, const uint8_t *data, size_t size)
 {
-    QPDFObjectHandle w = dict.getKey("/Width"), h = dict.getKey("/Height");
-    QPDFObjectHandle bpc = dict.getKey("/BitsPerComponent");
-    QPDFObjectHandle cs = dict.getKey("/ColorSpace");
-    if (!w.isInteger() || w.getIntValue() != kPictureMarkWidth || !h.isInteger()
-        || h.getIntValue() != kPictureMarkHeight || !bpc.isInteger() || bpc.getIntValue() != 8
-        || !cs.isName() || cs.getName() != "/DeviceRGB" || dict.hasKey("/SMask")
-        || dict.hasKey("/Mask") || dict.hasKey("/Decode"))
-        return 0;
-    std::shared_ptr<Buffer> data;
-    try {
-        data = obj.getStreamData(qpdf_dl_generalized);
-    } catch (const std::exception &) {
-        return 0;
-    }
-    return data ? PictureMarkNumber(data->getBuffer(), data->getSize()) : 0;
+    return PictureMarkNumber(data, size);
 }
 
-// Hands the writer's output to a file that checks every write; the first
-// failure ends the document with an exception.
-class TSafeFilePipeline : public Pipeline {
-public:
-    explicit TSafeFilePipeline(TSafeFile &file) : Pipeline("output file", nullptr), m_file(file) {}
-    void write(unsigned char const *data, size_t len) override
-    {
-        QString error;
-        if (!m_file.Write(reinterpret_cast<const char *>(data), qint64(len), &error))
-            throw std::runtime_error(m_file.SystemMessage().toLocal8Bit().toStdString());
-    }
-    void finish() override {}
+bool HostFindPicture(void *user, uint64_t id, ScPdfPicture *out)
+{
+    const TPdfPictureSpool::TEntry *e = static_cast<TRewriteHost *>(user)->pictures->Find(id);
+    if (!e)
+        return false;
+    *out = ScPdfPicture{e->offset, e->size, e->width, e->height};
+    return true;
+}
 
-private:
-    TSafeFile &m_file;
-};
+int64_t HostReadPicture(void *user, int64_t offset, void *buffer, int64_t length)
+{
+    QFile &spool = static_cast<TRewriteHost *>(user)->spool;
+    if (!spool.seek(offset))
+        return 0;
+    return qMax<qint64>(spool.read(static_cast<char *>(buffer), length), 0);
+}
+
+bool HostRecompressJpeg(void *, const uint8_t *data, size_t size, int32_t quality, const ScSink *out)
+{
+    try {
+        std::string encoded;
+        if (!RecompressJpeg(data, size, quality, encoded))
+            return false;
+        return out->write(out->user, encoded.data(), encoded.size());
+    } catch (const std::bad_alloc &) {
+        return false;  // the picture keeps its data
+    }
+}
+
+bool HostWrite(void *user, const void *data, size_t length)
+{
+    auto *host = static_cast<TRewriteHost *>(user);
+    QString error;
+    if (host->output->Write(static_cast<const char *>(data), qint64(length), &error))
+        return true;
+    host->writeError = host->output->SystemMessage();
+    return false;
+}
 
 }  // namespace
 
@@ -237,74 +206,45 @@ TPdfRecompressResult RecompressPdfJpegs(const QString &input, TSafeFile &output,
                                         QSizeF pageSize, const TPdfPictureSpool *pictures)
 {
     TPdfRecompressResult r;
-    try {
-        QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        pdf.processFile(QFile::encodeName(input).constData());
-        std::shared_ptr<TSpoolProvider> spool;
-        if (pictures && pictures->Count() > 0) {
-            spool = std::make_shared<TSpoolProvider>(pictures->Path());
-            if (!spool->Open())
-                throw std::runtime_error("the pictures' scratch file cannot be read");
+    const ScQpdfApi *api = PdfRewriteModule().Get<ScQpdfApi>(&r.error);
+    if (!api)
+        return r;
+    TRewriteHost host;
+    host.output = &output;
+    const bool place = pictures && pictures->Count() > 0;
+    if (place) {
+        host.pictures = pictures;
+        host.spool.setFileName(pictures->Path());
+        if (!host.spool.open(QIODevice::ReadOnly)) {
+            r.error = QStringLiteral("the pictures' scratch file cannot be read");
+            return r;
         }
-        for (QPDFObjectHandle obj : pdf.getAllObjects()) {
-            if (!obj.isStream())
-                continue;
-            QPDFObjectHandle dict = obj.getDict();
-            QPDFObjectHandle subtype = dict.getKey("/Subtype");
-            if (!subtype.isName() || subtype.getName() != "/Image")
-                continue;
-            if (spool) {
-                const TPdfPictureSpool::TEntry *e = nullptr;
-                if (const quint64 n = MarkNumberOf(obj, dict)) {
-                    e = pictures->Find(n);
-                    if (!e)
-                        throw std::runtime_error("a picture of the document is missing");
-                }
-                if (e) {
-                    spool->Place(obj.getObjGen(), *e);
-                    dict.replaceKey("/Width", QPDFObjectHandle::newInteger(e->width));
-                    dict.replaceKey("/Height", QPDFObjectHandle::newInteger(e->height));
-                    obj.replaceStreamData(spool, QPDFObjectHandle::newName("/DCTDecode"),
-                                          QPDFObjectHandle::newNull());
-                    ++r.placed;
-                    continue;
-                }
-            }
-            if (!IsDctOnly(dict.getKey("/Filter")))
-                continue;
-            QPDFObjectHandle bpc = dict.getKey("/BitsPerComponent");
-            if (bpc.isInteger() && bpc.getIntValue() != 8)
-                continue;
-            std::shared_ptr<Buffer> raw = obj.getRawStreamData();
-            std::string encoded;
-            if (!RecompressJpeg(raw->getBuffer(), raw->getSize(), quality, encoded))
-                continue;
-            r.bytesBefore += qint64(raw->getSize());
-            r.bytesAfter += qint64(encoded.size());
-            ++r.images;
-            obj.replaceStreamData(encoded, QPDFObjectHandle::newName("/DCTDecode"),
-                                  QPDFObjectHandle::newNull());
-        }
-        if (!pageSize.isEmpty()) {
-            for (QPDFObjectHandle page : pdf.getAllPages()) {
-                page.replaceKey("/MediaBox", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                                                 QPDFObjectHandle::newInteger(0),
-                                                 QPDFObjectHandle::newInteger(0),
-                                                 QPDFObjectHandle::newReal(pageSize.width(), 3),
-                                                 QPDFObjectHandle::newReal(pageSize.height(), 3)}));
-                page.removeKey("/CropBox");
-            }
-        }
-        TSafeFilePipeline sink(output);
-        QPDFWriter writer(pdf);
-        writer.setOutputPipeline(&sink);
-        writer.setStreamDataMode(qpdf_s_uncompress);
-        writer.setDeterministicID(true);
-        writer.write();
-        r.ok = true;
-    } catch (const std::exception &e) {
-        r.error = QString::fromLocal8Bit(e.what());
     }
+    const QByteArray inputName = QFile::encodeName(input);
+    ScPdfJob job{};
+    job.inputPath = inputName.constData();
+    job.quality = quality;
+    if (!pageSize.isEmpty()) {
+        job.pageWidth = pageSize.width();
+        job.pageHeight = pageSize.height();
+    }
+    job.markWidth = kPictureMarkWidth;
+    job.markHeight = kPictureMarkHeight;
+    job.placePictures = place;
+    job.user = &host;
+    job.markNumber = HostMarkNumber;
+    job.findPicture = HostFindPicture;
+    job.pictures = ScReader{&host, place ? host.spool.size() : 0, HostReadPicture};
+    job.recompressJpeg = HostRecompressJpeg;
+    job.output = ScSink{&host, HostWrite};
+    ScPdfResult done{};
+    api->rewrite(&job, &done);
+    r.ok = done.ok;
+    r.placed = done.placed;
+    r.images = done.images;
+    r.bytesBefore = done.bytesBefore;
+    r.bytesAfter = done.bytesAfter;
+    if (!r.ok)
+        r.error = !host.writeError.isEmpty() ? host.writeError : QString::fromLocal8Bit(done.error.text);
     return r;
 }

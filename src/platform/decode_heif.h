@@ -1,6 +1,6 @@
 #pragma once
-// HEIF / HEIC (and AVIF) through libheif; the image's own rotation and
-// mirroring are applied by the library.
+// HEIF / HEIC (and AVIF) through the sc_heif module; the image's own
+// rotation and mirroring are applied by the library.
 #include "platform/decode_common.h"
 
 namespace decode {
@@ -15,7 +15,8 @@ struct THeifHeader {
 
 THeifHeader ReadHeifHeader(const TPictureFile &file);
 
-// Primary image, upright, alpha flattened onto `paper`; null on failure.
-QImage DecodeHeif(const TPictureFile &file, TColor paper);
+// Primary image, upright, alpha flattened onto `paper`; null on failure,
+// with the reason in *error when the decoder module could not be loaded.
+QImage DecodeHeif(const TPictureFile &file, TColor paper, QString *error = nullptr);
 
 }  // namespace decode

@@ -1,6 +1,7 @@
 #pragma once
-// JPEG 2000 (boxed files and bare codestreams) through OpenJPEG, with its
-// resolution reduction chosen like the JPEG DCT reduction.
+// JPEG 2000 (boxed files and bare codestreams) through the sc_jp2 module
+// (OpenJPEG), with its resolution reduction chosen like the JPEG DCT
+// reduction.
 #include "platform/decode_common.h"
 
 namespace decode {
@@ -20,6 +21,8 @@ struct TJp2Picture {
     int reduction = 1;  // 1, 2, 4 or 8
 };
 
-TJp2Picture DecodeJp2(const TPictureFile &file, bool codestream, int hintW, int hintH, TColor paper);
+// *error tells why when the decoder module could not be loaded.
+TJp2Picture DecodeJp2(const TPictureFile &file, bool codestream, int hintW, int hintH, TColor paper,
+                      QString *error = nullptr);
 
 }  // namespace decode

@@ -219,13 +219,14 @@ TDecodedPicture decodeDetected(const TPictureFile &file, const TDetected &d, con
     }
     case TPictureKind::Jp2:
     case TPictureKind::J2k: {
-        TJp2Picture j = DecodeJp2(file, d.kind == TPictureKind::J2k, widthHint, heightHint, paperColor);
+        TJp2Picture j = DecodeJp2(file, d.kind == TPictureKind::J2k, widthHint, heightHint, paperColor,
+                                  &result.error);
         result.bitmap = std::move(j.image);
         result.reduction = j.reduction;
         return result;
     }
     case TPictureKind::Heif:
-        result.bitmap = DecodeHeif(file, paperColor);
+        result.bitmap = DecodeHeif(file, paperColor, &result.error);
         return result;
     case TPictureKind::Dicom: {
         // Uncompressed files are read here; compressed ones go to ImageMagick.
@@ -244,7 +245,7 @@ TDecodedPicture decodeDetected(const TPictureFile &file, const TDetected &d, con
         break;
     }
     if (const char *coder = magickCoderFor(d.kind)) {
-        QImage img = DecodeWithMagick(file, coder, widthHint, heightHint, paperColor);
+        QImage img = DecodeWithMagick(file, coder, widthHint, heightHint, paperColor, &result.error);
         // Normal-resolution faxes have rows twice as far apart as columns;
         // doubling the rows gives the page its true proportions.
         if (d.kind == TPictureKind::Fax && !img.isNull() && LowerExtension(path) == QLatin1String(".g3n")
@@ -268,7 +269,7 @@ TDecodedPicture decodeDetected(const TPictureFile &file, const TDetected &d, con
     // Qt reads only uncompressed true-colour Targa files; colour-mapped and
     // run-length ones go to ImageMagick.
     if (result.bitmap.isNull() && d.kind == TPictureKind::Tga)
-        result.bitmap = DecodeWithMagick(file, "TGA", widthHint, heightHint, paperColor);
+        result.bitmap = DecodeWithMagick(file, "TGA", widthHint, heightHint, paperColor, &result.error);
     return result;
 }
 

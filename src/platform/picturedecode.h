@@ -26,6 +26,9 @@ struct TDecodedPicture {
     // even with no other decode running: an error to report, not a
     // picture to leave out.
     bool outOfMemory = false;
+    // Why the bitmap is null, when there is more to say than that the file
+    // is not a readable picture (a decoder module that cannot be loaded).
+    QString error;
 };
 
 // Decodes `path` into an upright bitmap, at least widthHint x heightHint where
