@@ -24,8 +24,9 @@ TDecodedPicture DecodeCellRequest(const TCellRequest &req)
 TCellPicture PrepareCellRequest(const TCellRequest &req, int jpegQuality, TDecodeBudget *jobBudget)
 {
     TCellPicture pic;
+    TDecodeBudget::TReservation decodeShare;
     pic.decoded = LoadPictureBitmap(req.path, req.widthHint, req.heightHint, req.paperColor,
-                                    req.fitInside, jobBudget);
+                                    req.fitInside, jobBudget, &decodeShare);
     if (!req.planned || pic.decoded.bitmap.isNull())
         return pic;
     const TCellPictureFit fit = FitCellPicture(req.plan, pic.decoded.bitmap.size());
@@ -40,9 +41,20 @@ TCellPicture PrepareCellRequest(const TCellRequest &req, int jpegQuality, TDecod
     const qint64 cut = qint64(fit.crop.width()) * fit.crop.height() * 3;
     const qint64 drawn = qint64(fit.size.width()) * fit.size.height() * 4;
     const qint64 workingBytes = direct ? drawn : 2 * cut + 2 * drawn;
+    // The job's share of the decode goes on to cover the bitmap and its
+    // copies, the rest of it (the decoder's own buffers) given back, so
+    // that preparing does not queue again behind other decodes while it
+    // holds the bitmap. When the copies need more than the decode did, the
+    // share is given back first and theirs waited for: never wait holding.
     TDecodeBudget::TReservation jobShare;
-    if (jobBudget)
+    const qint64 bitmapBytes = pic.decoded.bitmap.sizeInBytes();
+    if (jobBudget && decodeShare.Bytes() >= bitmapBytes + workingBytes) {
+        jobShare = std::move(decodeShare);
+        jobShare.ShrinkTo(bitmapBytes + workingBytes);
+    } else if (jobBudget) {
+        decodeShare.Release();
         jobShare = jobBudget->Reserve(workingBytes);
+    }
     const TDecodeBudget::TReservation working = TDecodeBudget::Shared().Reserve(workingBytes);
     pic.ready.plan = req.plan;
     pic.ready.fit = fit;

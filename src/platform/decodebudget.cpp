@@ -1,4 +1,5 @@
 #include "platform/decodebudget.h"
+#include "platform/decodepool.h"
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -190,6 +191,15 @@ TDecodeBudget::TReservation &TDecodeBudget::TReservation::operator=(TReservation
     return *this;
 }
 
+void TDecodeBudget::TReservation::ShrinkTo(qint64 bytes)
+{
+    bytes = std::max<qint64>(0, bytes);
+    if (!m_budget || bytes >= m_bytes)
+        return;
+    m_budget->ShrinkBytes(m_bytes - bytes);
+    m_bytes = bytes;
+}
+
 void TDecodeBudget::TReservation::Release()
 {
     if (m_budget)
@@ -312,78 +322,126 @@ void TDecodeBudget::SetTotal(qint64 totalBytes)
         std::lock_guard<std::mutex> lock(m_mutex);
         m_total = std::max<qint64>(1, totalBytes);
         TrimIdleLocked(m_total, toFree);
+        GrantLocked();
     }
     m_changed.notify_all();
     for (const TBlock &b : toFree)
         ::munmap(b.base, b.capacity);
 }
 
+bool TDecodeBudget::GrantLocked()
+{
+    bool any = false;
+    for (auto it = m_waiting.begin(); it != m_waiting.end() && !m_aloneHeld;) {
+        TRequest &req = **it;
+        const bool alone = req.whole || req.bytes > m_total;
+        const bool fits = alone ? m_holders == 0 : m_reserved + req.bytes <= m_total;
+        if (!fits) {
+            // Its turn has come once enough requests went before it.
+            if (req.passed >= kMaxPassed)
+                break;
+            ++it;
+            continue;
+        }
+        if (req.whole)
+            req.bytes = m_total;
+        req.alone = alone;
+        req.granted = true;
+        m_aloneHeld = alone;
+        m_reserved += req.bytes;
+        ++m_holders;
+        m_peak = std::max(m_peak, m_reserved);
+        any = true;
+        for (auto before = m_waiting.begin(); before != it; ++before)
+            ++(*before)->passed;
+        it = m_waiting.erase(it);
+    }
+    return any;
+}
+
+void TDecodeBudget::WaitForGrant(std::unique_lock<std::mutex> &lock, TRequest &req)
+{
+    m_waiting.push_back(&req);
+    if (GrantLocked())
+        m_changed.notify_all();
+    if (req.granted)
+        return;
+    // A decode-pool thread that sleeps here lets the pool start other work
+    // meanwhile (a picture that fits, or the preview's).
+    lock.unlock();
+    {
+        const TDecodePoolWait poolWait;
+        lock.lock();
+        m_changed.wait(lock, [&] { return req.granted; });
+        lock.unlock();
+    }
+    lock.lock();
+}
+
 TDecodeBudget::TReservation TDecodeBudget::Reserve(qint64 bytes)
 {
-    bytes = std::max<qint64>(0, bytes);
     std::vector<TBlock> toFree;
-    TReservation r;
+    TRequest req;
+    req.bytes = std::max<qint64>(0, bytes);
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         FollowMachineLocked(toFree);
-        // First come, first served: a large request at the head keeps later
-        // small ones from overtaking it for ever.
-        const quint64 ticket = m_nextTicket++;
-        m_changed.wait(lock, [&] {
-            if (ticket != m_serving || m_aloneHeld)
-                return false;
-            return bytes > m_total ? m_holders == 0 : m_reserved + bytes <= m_total;
-        });
-        ++m_serving;
-        r.m_alone = bytes > m_total;
-        m_aloneHeld = r.m_alone;
-        m_reserved += bytes;
-        ++m_holders;
-        m_peak = std::max(m_peak, m_reserved);
+        WaitForGrant(lock, req);
         TrimIdleLocked(std::max<qint64>(0, m_total - m_reserved), toFree);
     }
-    m_changed.notify_all();
     for (const TBlock &b : toFree)
         ::munmap(b.base, b.capacity);
+    TReservation r;
     r.m_budget = this;
-    r.m_bytes = bytes;
+    r.m_bytes = req.bytes;
+    r.m_alone = req.alone;
     return r;
 }
 
 TDecodeBudget::TReservation TDecodeBudget::ReserveAlone()
 {
     std::vector<TBlock> toFree;
-    TReservation r;
+    TRequest req;
+    req.whole = true;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        const quint64 ticket = m_nextTicket++;
-        m_changed.wait(lock, [&] { return ticket == m_serving && m_holders == 0; });
-        ++m_serving;
-        r.m_alone = true;
-        m_aloneHeld = true;
-        r.m_bytes = m_total;
-        m_reserved += r.m_bytes;
-        ++m_holders;
-        m_peak = std::max(m_peak, m_reserved);
+        WaitForGrant(lock, req);
         TrimIdleLocked(0, toFree);
     }
-    m_changed.notify_all();
     for (const TBlock &b : toFree)
         ::munmap(b.base, b.capacity);
+    TReservation r;
     r.m_budget = this;
+    r.m_bytes = req.bytes;
+    r.m_alone = true;
     return r;
 }
 
 void TDecodeBudget::ReleaseBytes(qint64 bytes, bool alone)
 {
+    bool granted;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_reserved -= bytes;
         --m_holders;
         if (alone)
             m_aloneHeld = false;
+        granted = GrantLocked();
     }
-    m_changed.notify_all();
+    if (granted)
+        m_changed.notify_all();
+}
+
+void TDecodeBudget::ShrinkBytes(qint64 bytes)
+{
+    bool granted;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_reserved -= bytes;
+        granted = GrantLocked();
+    }
+    if (granted)
+        m_changed.notify_all();
 }
 
 qint64 TDecodeBudget::Reserved() const
@@ -396,6 +454,12 @@ qint64 TDecodeBudget::PeakReserved() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_peak;
+}
+
+int TDecodeBudget::Waiting() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return int(m_waiting.size());
 }
 
 void TDecodeBudget::ResetPeak()

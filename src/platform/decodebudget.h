@@ -18,6 +18,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -51,6 +52,8 @@ public:
         qint64 Bytes() const { return m_bytes; }
         // Whether this reservation was granted with no other decode running.
         bool Alone() const { return m_alone; }
+        // Gives back all but `bytes` at once (never grows it).
+        void ShrinkTo(qint64 bytes);
         void Release();
 
     private:
@@ -97,6 +100,11 @@ public:
 
     // Waits until `bytes` fit beside the other reservations (or, for more
     // than the whole budget, until no other reservation is held).
+    // Requests are granted in arrival order, except that one that fits may
+    // go before earlier ones still waiting for room, each of which lets at
+    // most kMaxPassed requests by: a large picture waiting for memory does
+    // not keep the small ones behind it (and their cores) waiting too, and
+    // is still never put off for ever.
     TReservation Reserve(qint64 bytes);
     // Waits until no other reservation is held and takes the whole budget:
     // the retry of a picture that failed for lack of memory.
@@ -115,6 +123,8 @@ public:
     qint64 Reserved() const;
     qint64 PeakReserved() const;
     void ResetPeak();
+    // Requests waiting for room.
+    int Waiting() const;
 
     // Large decoder buffers. Get returns memory of at least `bytes` (a
     // cached block when one fits, else fresh memory backed by huge pages
@@ -137,13 +147,29 @@ public:
     // progressive photo (a 15-megapixel one without chroma subsampling needs
     // 88 MB), not for one of every size a long job has seen.
     static constexpr qint64 kBufferPoolCap = qint64(96) << 20;
+    // How many later requests may be granted before one still waiting.
+    static constexpr int kMaxPassed = 32;
 
 private:
     struct TBlock {
         void *base;
         std::size_t capacity;
     };
+    // A request waiting for room; lives on the waiting thread's stack.
+    struct TRequest {
+        qint64 bytes = 0;
+        bool whole = false;    // ReserveAlone: the whole budget, no one beside it
+        bool granted = false;
+        bool alone = false;    // granted with no other reservation beside it
+        int passed = 0;        // later requests granted before it
+    };
+    // Waits until `req` is granted, queued behind the requests already waiting.
+    void WaitForGrant(std::unique_lock<std::mutex> &lock, TRequest &req);
+    // Grants what fits of the waiting requests, in order, with the passing
+    // rule of Reserve; true when any was granted.
+    bool GrantLocked();
     void ReleaseBytes(qint64 bytes, bool alone);
+    void ShrinkBytes(qint64 bytes);
     // Frees idle blocks until reservations plus idle blocks fit `limit`.
     void TrimIdleLocked(qint64 limit, std::vector<TBlock> &toFree);
     qint64 IdleCapLocked() const;
@@ -158,8 +184,7 @@ private:
     qint64 m_peak = 0;
     int m_holders = 0;
     bool m_aloneHeld = false;
-    quint64 m_nextTicket = 0;  // requests are granted in arrival order
-    quint64 m_serving = 0;
+    std::deque<TRequest *> m_waiting;  // in arrival order
     std::vector<TBlock> m_idle;
     qint64 m_idleBytes = 0;
     TMemoryProbe m_probe;

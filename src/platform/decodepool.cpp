@@ -1,6 +1,7 @@
 #include "platform/decodepool.h"
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 
 QThreadPool &SharedDecodePool()
 {
@@ -12,4 +13,32 @@ QThreadPool &SharedDecodePool()
     }();
     Q_UNUSED(sized);
     return pool;
+}
+
+namespace {
+// Pool threads sleeping in a TDecodePoolWait that handed their place on.
+std::atomic<int> releasedThreads{0};
+}  // namespace
+
+TDecodePoolWait::TDecodePoolWait()
+{
+    QThreadPool &pool = SharedDecodePool();
+    if (!pool.contains(QThread::currentThread()))
+        return;
+    const int most = std::max(1, QThread::idealThreadCount());
+    int now = releasedThreads.load();
+    do {
+        if (now >= most)
+            return;
+    } while (!releasedThreads.compare_exchange_weak(now, now + 1));
+    m_released = true;
+    pool.releaseThread();
+}
+
+TDecodePoolWait::~TDecodePoolWait()
+{
+    if (!m_released)
+        return;
+    SharedDecodePool().reserveThread();
+    releasedThreads.fetch_sub(1);
 }

@@ -17,3 +17,18 @@ QThreadPool &SharedDecodePool();
 // Queue priorities of the pool (QThreadPool::start's priority).
 constexpr int DecodePriorityBatch = 0;
 constexpr int DecodePriorityInteractive = 1;
+
+// Held by a decode that sleeps, waiting for memory: while it sleeps on a
+// thread of the pool, the pool may start one more thread for other work
+// (at most one per core beside the pool's own), so a wait does not leave a
+// core idle while work is queued. Elsewhere it does nothing.
+class TDecodePoolWait {
+public:
+    TDecodePoolWait();
+    ~TDecodePoolWait();
+    TDecodePoolWait(const TDecodePoolWait &) = delete;
+    TDecodePoolWait &operator=(const TDecodePoolWait &) = delete;
+
+private:
+    bool m_released = false;
+};

@@ -305,7 +305,8 @@ void reduceToHints(TDecodedPicture &pic, TPictureKind kind, int widthHint, int h
 }  // namespace
 
 TDecodedPicture LoadPictureBitmap(const QString &path, int widthHint, int heightHint, TColor paperColor,
-                                  bool fitInside, TDecodeBudget *jobBudget)
+                                  bool fitInside, TDecodeBudget *jobBudget,
+                                  TDecodeBudget::TReservation *keepJobShare)
 {
     ++decodeCount;
     TDecodedPicture result;
@@ -350,5 +351,7 @@ TDecodedPicture LoadPictureBitmap(const QString &path, int widthHint, int height
     });
     // Also when the picture was not even tried: it could not fit.
     result.outOfMemory = result.bitmap.isNull() && (memoryShort || outcome == TBudgetedOutcome::OutOfMemory);
+    if (keepJobShare && !result.bitmap.isNull())
+        *keepJobShare = std::move(jobShare);
     return result;
 }

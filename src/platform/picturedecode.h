@@ -1,10 +1,10 @@
 #pragma once
 // Reading picture headers and decoding pictures into upright 24-bit bitmaps.
 #include "base/basetypes.h"
+#include "platform/decodebudget.h"
 #include <QImage>
 #include <QString>
 
-class TDecodeBudget;
 
 struct TPictureParams {
     bool ok = false;  // false: the file could not be read as a picture
@@ -44,9 +44,12 @@ struct TDecodedPicture {
 // as the fitted picture allows, whichever way it is turned.
 // A `jobBudget` is a further limit of the caller's own (an export job's):
 // the decode reserves its estimate from it as well, before the shared one.
+// With `keepJobShare`, that reservation is handed back instead of released,
+// for a caller that goes on working on the bitmap.
 TDecodedPicture LoadPictureBitmap(const QString &path, int widthHint, int heightHint,
                                   TColor paperColor, bool fitInside = false,
-                                  TDecodeBudget *jobBudget = nullptr);
+                                  TDecodeBudget *jobBudget = nullptr,
+                                  TDecodeBudget::TReservation *keepJobShare = nullptr);
 
 // Whether the file's content is a camera raw file (TIFF-based raws such as
 // CR2, NEF, ARW, DNG, and CRW, RAF, ORF, RW2 and similar); such files are
