@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -12,6 +13,18 @@ namespace {
 int DotsPerMeter(int dpi)
 {
     return int(std::lround(dpi / 0.0254));
+}
+
+qint64 CanvasBytes(const TSinkDocument &doc)
+{
+    return qint64(qMax(0, doc.width)) * qMax(0, doc.height) * 4;  // Format_RGB32
+}
+
+// The encoder's own buffers beside the page (compressed strips, the whole
+// file): at most about the page's samples.
+qint64 EncoderBytes(const TSinkDocument &doc)
+{
+    return qint64(qMax(0, doc.width)) * qMax(0, doc.height) * 3;
 }
 
 }  // namespace
@@ -41,8 +54,15 @@ bool TImageSink::BeginDocument(const TSinkDocument &doc, QString *error)
     return CreateScratchFileBeside(m_output, error) != nullptr;
 }
 
+qint64 TImageSink::PageMemory(const TSinkDocument &doc) const
+{
+    return CanvasBytes(doc);
+}
+
 QPainter *TImageSink::BeginPage(int page, QString *error)
 {
+    if (m_doc.memory)
+        m_canvasHeld = m_doc.memory->Hold(CanvasBytes(m_doc), true);
     m_canvas = QImage(m_doc.width, m_doc.height, QImage::Format_RGB32);
     if (m_canvas.isNull()) {
         *error = QStringLiteral("not enough memory for a page of %1 x %2 pixels")
@@ -68,14 +88,25 @@ bool TImageSink::EndPage(int page, QString *error)
     m_pendingName = written == 1 || m_multiPage
                         ? m_output
                         : PageFileName(m_output, page + 1, m_doc.pageCount);
-    const QImage canvas = std::exchange(m_canvas, QImage());
+    // The page and the encoder's buffers stay in the job's memory limit
+    // until the encode is done: the next page's decodes run beside it in
+    // what is left, so a long job needs no more than a page of one. The
+    // encode ends on its own, so it is an ordinary reservation that the
+    // decodes wait for, and it waits for the running decodes to make room.
+    m_canvasHeld.Release();
+    auto held = std::make_shared<TDecodeBudget::TReservation>(
+        m_doc.memory ? m_doc.memory->Reserve(CanvasBytes(m_doc) + EncoderBytes(m_doc))
+                     : TDecodeBudget::TReservation());
+    QImage canvas = std::exchange(m_canvas, QImage());
     const TImageFileFormat fmt = m_format;
     const int dpi = m_doc.dpi;
     const int quality = m_quality;
-    m_pending = QtConcurrent::run([canvas, fmt, dpi, quality]() {
+    m_pending = QtConcurrent::run([canvas, fmt, dpi, quality, held]() mutable {
         TEncoded e;
         if (!EncodeImage(canvas, fmt, dpi, e.data, e.error, quality) && e.error.isEmpty())
             e.error = QStringLiteral("the encoder failed");
+        canvas = QImage();
+        held->Release();
         return e;
     });
     return true;
@@ -128,6 +159,8 @@ bool TImageSink::Finish(QStringList *files, QString *error)
 void TImageSink::Abort()
 {
     m_painter.reset();
+    m_canvas = QImage();
+    m_canvasHeld.Release();
     if (m_pending.isValid())
         m_pending.waitForFinished();
     m_pending = QFuture<TEncoded>();

@@ -5,6 +5,7 @@
 #include "output/imagewriter.h"
 #include "output/pageloop.h"
 #include "output/stagedfile.h"
+#include "platform/decodebudget.h"
 #include <QFuture>
 #include <QImage>
 #include <memory>
@@ -19,6 +20,7 @@ public:
     bool EndPage(int page, QString *error) override;
     bool Finish(QStringList *files, QString *error) override;
     void Abort() override;
+    qint64 PageMemory(const TSinkDocument &doc) const override;
 
 private:
     struct TEncoded {
@@ -34,6 +36,7 @@ private:
     bool m_multiPage = false;
     TStagedFiles m_staged;
     QImage m_canvas;
+    TDecodeBudget::TReservation m_canvasHeld;  // m_canvas in the job's memory limit
     std::unique_ptr<QPainter> m_painter;
     QFuture<TEncoded> m_pending;
     QString m_pendingName;

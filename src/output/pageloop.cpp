@@ -55,10 +55,10 @@ public:
     TPrefetchSource(const TAppState &app, QRect target, int dpi, TColor paper, int first, int last,
                     int jpegQuality,
                     std::function<void(const std::shared_ptr<const TEncodedPicture> &)> keep,
-                    qint64 decodeBytes)
+                    TDecodeBudget &jobBudget)
         : m_app(app), m_target(target), m_dpi(dpi), m_paper(paper), m_next(first), m_last(last),
           m_jpegQuality(jpegQuality), m_keep(std::move(keep)),
-          m_jobBudget(decodeBytes > 0 ? decodeBytes : DefaultJobDecodeBytes())
+          m_jobBudget(jobBudget)
     {
     }
     ~TPrefetchSource() override { WaitAll(); }
@@ -208,11 +208,6 @@ private:
         return sum;
     }
 
-    static qint64 DefaultJobDecodeBytes()
-    {
-        return qMin<qint64>(kJobDecodeBytes, TDecodeBudget::Shared().Total());
-    }
-
     const TAppState &m_app;
     QRect m_target;
     int m_dpi;
@@ -227,8 +222,7 @@ private:
     QSet<QString> m_unreadableSet;
     QStringList m_unreadable;
     QHash<QString, QString> m_why;
-    // Destroyed after the destructor's WaitAll, so no decode still holds it.
-    TDecodeBudget m_jobBudget;
+    TDecodeBudget &m_jobBudget;
 };
 
 // What every page of a job shares: the background, rendered once, and the
@@ -394,6 +388,14 @@ TExportResult RunPageLoop(TAppState &app, const TPageLoopJob &job, TPageSink &si
     };
     auto cancelled = [&] { return job.cancel && job.cancel->load(); };
 
+    // The job's own memory limit: its decodes and what the sink holds of
+    // its pages. Declared before the source, whose decodes hold it, and
+    // outlives the sink's use of it (Finish and Abort hand everything back).
+    const qint64 decodeBytes = job.decodeBytes > 0
+                                   ? job.decodeBytes
+                                   : qMin<qint64>(kJobDecodeBytes, TDecodeBudget::Shared().Total());
+    TDecodeBudget jobMemory(decodeBytes + qMax<qint64>(0, sink.PageMemory(doc)));
+    doc.memory = &jobMemory;
     if (!sink.BeginDocument(doc, &res.error)) {
         sink.Abort();
         return res;
@@ -402,7 +404,7 @@ TExportResult RunPageLoop(TAppState &app, const TPageLoopJob &job, TPageSink &si
                            [&sink](const std::shared_ptr<const TEncodedPicture> &pic) {
                                sink.KeepPicture(pic);
                            },
-                           job.decodeBytes);
+                           jobMemory);
     const TPageFrame frame = PrepareFrame(app, doc.width, doc.height, doc.paper);
     if (job.progress)
         job.progress(0, totalCells);

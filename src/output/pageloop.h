@@ -14,6 +14,7 @@
 #include <memory>
 
 struct TAppState;
+class TDecodeBudget;
 class TPrinterCaps;
 class QPainter;
 
@@ -48,6 +49,11 @@ struct TSinkDocument {
     int last = 0;
     int pageCount = 0;  // pages of the whole layout
     TColor paper = clWhite;
+    // The job's memory limit, which its decodes share. A sink that holds
+    // page-sized memory of its own (a canvas, a page still being encoded
+    // while the next is drawn) holds it here, so that the decodes make room
+    // for it instead of adding to it. Lives until Finish or Abort returns.
+    TDecodeBudget *memory = nullptr;
 };
 
 class TPageSink {
@@ -60,7 +66,16 @@ public:
     virtual bool EndPage(int page, QString *error) = 0;
     // Completes the job; files written go to `files`.
     virtual bool Finish(QStringList *files, QString *error) = 0;
+    // Also hands back everything held in the job's memory limit.
     virtual void Abort() = 0;
+    // What one page of `doc` holds while it is drawn (a canvas); the job's
+    // limit grows by it, so that the decodes of a page keep their room
+    // beside it.
+    virtual qint64 PageMemory(const TSinkDocument &doc) const
+    {
+        Q_UNUSED(doc);
+        return 0;
+    }
 
     // Quality at which the sink takes pictures encoded as JPEG where they
     // are decoded (see TEncodedPicture); 0: it takes none.
@@ -83,7 +98,9 @@ struct TPageLoopJob {
     const std::atomic<bool> *cancel = nullptr;
     // Most memory the job's decodes may hold at once (their estimated
     // peaks), on top of the process-wide decode budget; 0: kJobDecodeBytes.
-    // A picture that needs more decodes alone.
+    // A picture that needs more decodes alone. The sink's page memory
+    // (PageMemory) comes on top; what it holds beyond that (a page encoded
+    // while the next is drawn) comes out of it.
     qint64 decodeBytes = 0;
 };
 

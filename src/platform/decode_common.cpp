@@ -162,15 +162,16 @@ QImage NewRgb888(int width, int height)
             NoteAllocationFailure();
         return small;
     }
-    const size_t rounded = size_t((bytes + kHugePage - 1) / kHugePage * kHugePage);
-    void *buffer = std::aligned_alloc(size_t(kHugePage), rounded);
-    if (!buffer) {
-        NoteAllocationFailure();
-        return QImage();
-    }
-    ::madvise(buffer, rounded, MADV_HUGEPAGE);
+    // Large bitmaps come from the decode budget's buffer cache: memory
+    // touched by an earlier picture, given back to the system when the job
+    // ends, instead of fresh pages for every picture and freed blocks
+    // scattered over the allocator's heaps.
+    void *buffer = TDecodeBudget::Shared().GetBuffer(size_t(bytes));
+    if (!buffer)
+        return QImage();  // GetBuffer noted the failure
     return QImage(static_cast<uchar *>(buffer), width, height, qsizetype(bpl), QImage::Format_RGB888,
-                  [](void *p) { std::free(p); }, buffer);
+                  [](void *p) { TDecodeBudget::Shared().PutBuffer(p, TDecodeBudget::kMinCachedBuffer); },
+                  buffer);
 }
 
 QImage ToOpaqueRgb888(const QImage &src, TColor paper)

@@ -248,6 +248,10 @@ bool runJpeg(TJpegJob &job)
         if (jpeg_read_scanlines(cinfo, rows, JDIMENSION(count)) == 0)
             break;
     }
+    // Rows the decoder never reached stay black, not what an earlier
+    // picture left in a reused buffer.
+    for (int y = int(cinfo->output_scanline); y < job.image->height(); ++y)
+        std::memset(job.image->scanLine(y), 0, size_t(job.image->bytesPerLine()));
     const bool nothingDecoded = s->hitEnd && s->endScan <= 1 && s->endRow == 0;
     jpeg_destroy_decompress(cinfo);
     return !nothingDecoded;

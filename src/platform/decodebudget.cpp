@@ -172,7 +172,7 @@ TMemoryReading ReadMemory(const QString &root)
 // Reservations
 
 TDecodeBudget::TReservation::TReservation(TReservation &&other) noexcept
-    : m_budget(other.m_budget), m_bytes(other.m_bytes), m_alone(other.m_alone)
+    : m_budget(other.m_budget), m_bytes(other.m_bytes), m_alone(other.m_alone), m_held(other.m_held)
 {
     other.m_budget = nullptr;
     other.m_bytes = 0;
@@ -185,6 +185,7 @@ TDecodeBudget::TReservation &TDecodeBudget::TReservation::operator=(TReservation
         m_budget = other.m_budget;
         m_bytes = other.m_bytes;
         m_alone = other.m_alone;
+        m_held = other.m_held;
         other.m_budget = nullptr;
         other.m_bytes = 0;
     }
@@ -196,14 +197,14 @@ void TDecodeBudget::TReservation::ShrinkTo(qint64 bytes)
     bytes = std::max<qint64>(0, bytes);
     if (!m_budget || bytes >= m_bytes)
         return;
-    m_budget->ShrinkBytes(m_bytes - bytes);
+    m_budget->ShrinkBytes(m_bytes - bytes, m_held);
     m_bytes = bytes;
 }
 
 void TDecodeBudget::TReservation::Release()
 {
     if (m_budget)
-        m_budget->ReleaseBytes(m_bytes, m_alone);
+        m_budget->ReleaseBytes(m_bytes, m_alone, m_held);
     m_budget = nullptr;
     m_bytes = 0;
 }
@@ -334,8 +335,17 @@ bool TDecodeBudget::GrantLocked()
     bool any = false;
     for (auto it = m_waiting.begin(); it != m_waiting.end() && !m_aloneHeld;) {
         TRequest &req = **it;
-        const bool alone = req.whole || req.bytes > m_total;
-        const bool fits = alone ? m_holders == 0 : m_reserved + req.bytes <= m_total;
+        // Held memory is handed back by someone who may be waiting for this
+        // very decode: a decode that cannot fit beside it waits only for the
+        // other decodes. A hold waits only for the running decodes.
+        const bool alone = !req.hold && (req.whole || req.bytes > m_total - m_held);
+        bool fits;
+        if (req.hold)
+            fits = m_holders == 0 || m_reserved + req.bytes <= m_total;
+        else if (alone)
+            fits = m_holders == 0;
+        else
+            fits = m_reserved + req.bytes <= m_total;
         if (!fits) {
             // Its turn has come once enough requests went before it.
             if (req.passed >= kMaxPassed)
@@ -347,9 +357,13 @@ bool TDecodeBudget::GrantLocked()
             req.bytes = m_total;
         req.alone = alone;
         req.granted = true;
-        m_aloneHeld = alone;
         m_reserved += req.bytes;
-        ++m_holders;
+        if (req.hold) {
+            m_held += req.bytes;
+        } else {
+            m_aloneHeld = alone;
+            ++m_holders;
+        }
         m_peak = std::max(m_peak, m_reserved);
         any = true;
         for (auto before = m_waiting.begin(); before != it; ++before)
@@ -417,27 +431,58 @@ TDecodeBudget::TReservation TDecodeBudget::ReserveAlone()
     return r;
 }
 
-void TDecodeBudget::ReleaseBytes(qint64 bytes, bool alone)
+TDecodeBudget::TReservation TDecodeBudget::Hold(qint64 bytes, bool waitForRoom)
+{
+    TRequest req;
+    req.bytes = std::max<qint64>(0, bytes);
+    req.hold = true;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (waitForRoom) {
+            WaitForGrant(lock, req);
+        } else {
+            m_reserved += req.bytes;
+            m_held += req.bytes;
+            m_peak = std::max(m_peak, m_reserved);
+            // A waiting decode may now be one that runs alone.
+            if (GrantLocked())
+                m_changed.notify_all();
+        }
+    }
+    TReservation r;
+    r.m_budget = this;
+    r.m_bytes = req.bytes;
+    r.m_held = true;
+    return r;
+}
+
+void TDecodeBudget::ReleaseBytes(qint64 bytes, bool alone, bool held)
 {
     bool granted;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_reserved -= bytes;
-        --m_holders;
-        if (alone)
-            m_aloneHeld = false;
+        if (held) {
+            m_held -= bytes;
+        } else {
+            --m_holders;
+            if (alone)
+                m_aloneHeld = false;
+        }
         granted = GrantLocked();
     }
     if (granted)
         m_changed.notify_all();
 }
 
-void TDecodeBudget::ShrinkBytes(qint64 bytes)
+void TDecodeBudget::ShrinkBytes(qint64 bytes, bool held)
 {
     bool granted;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_reserved -= bytes;
+        if (held)
+            m_held -= bytes;
         granted = GrantLocked();
     }
     if (granted)

@@ -61,6 +61,7 @@ public:
         TDecodeBudget *m_budget = nullptr;
         qint64 m_bytes = 0;
         bool m_alone = false;
+        bool m_held = false;  // taken by Hold
     };
 
     using TMemoryProbe = std::function<TMemoryReading()>;
@@ -109,6 +110,14 @@ public:
     // Waits until no other reservation is held and takes the whole budget:
     // the retry of a picture that failed for lack of memory.
     TReservation ReserveAlone();
+    // Counts `bytes` of memory used beside the decodes (a page being drawn,
+    // a page being encoded): decodes that do not fit beside it wait until it
+    // is handed back. A decode never waits for held memory alone (what holds
+    // it may be waiting for that decode): one too large to fit beside it
+    // runs as soon as no other decode does. Without `waitForRoom` the bytes
+    // are held at once, even beyond the total; with it, the hold waits in
+    // line with the reservations until the bytes fit or no decode runs.
+    TReservation Hold(qint64 bytes, bool waitForRoom = false);
     // Replaces the probe (tests stand in for the system); the next
     // reservation after a pause looks at once.
     void SetMemoryProbe(TMemoryProbe probe);
@@ -130,7 +139,8 @@ public:
     // cached block when one fits, else fresh memory backed by huge pages
     // where possible), or null. Put takes it back: kept for reuse while the
     // cache and the budget have room, else returned to the system.
-    // `bytes` must be the size given to Get.
+    // `bytes` is the size given to Get; of it only matters whether it was
+    // below kMinCachedBuffer (a cached block knows its own size).
     void *GetBuffer(std::size_t bytes);
     void PutBuffer(void *block, std::size_t bytes);
     // Bytes held in idle cached buffers.
@@ -159,6 +169,7 @@ private:
     struct TRequest {
         qint64 bytes = 0;
         bool whole = false;    // ReserveAlone: the whole budget, no one beside it
+        bool hold = false;     // Hold: waits only for the running decodes
         bool granted = false;
         bool alone = false;    // granted with no other reservation beside it
         int passed = 0;        // later requests granted before it
@@ -168,8 +179,8 @@ private:
     // Grants what fits of the waiting requests, in order, with the passing
     // rule of Reserve; true when any was granted.
     bool GrantLocked();
-    void ReleaseBytes(qint64 bytes, bool alone);
-    void ShrinkBytes(qint64 bytes);
+    void ReleaseBytes(qint64 bytes, bool alone, bool held);
+    void ShrinkBytes(qint64 bytes, bool held);
     // Frees idle blocks until reservations plus idle blocks fit `limit`.
     void TrimIdleLocked(qint64 limit, std::vector<TBlock> &toFree);
     qint64 IdleCapLocked() const;
@@ -183,6 +194,7 @@ private:
     qint64 m_reserved = 0;
     qint64 m_peak = 0;
     int m_holders = 0;
+    qint64 m_held = 0;  // part of m_reserved taken by Hold
     bool m_aloneHeld = false;
     std::deque<TRequest *> m_waiting;  // in arrival order
     std::vector<TBlock> m_idle;

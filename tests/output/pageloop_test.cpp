@@ -2,6 +2,7 @@
 // cancelling.
 #include "common/testutil.h"
 #include "engine/appstate.h"
+#include "output/imagesink.h"
 #include "output/pageloop.h"
 #include "platform/decodebudget.h"
 #include <QImage>
@@ -207,5 +208,59 @@ TEST(PageLoop, JobDecodeLimitBoundsDecodesAtOnceAndKeepsThePages)
     for (size_t i = 0; i < serial.size(); ++i) {
         EXPECT_TRUE(serial[i] == free[i]) << "page " << i + 1;
         EXPECT_TRUE(pairs[i] == free[i]) << "page " << i + 1;
+    }
+}
+
+TEST(PageLoop, ImageSinkHandsBackWhatItHeldInTheJobLimit)
+{
+    // The picture-file sink holds its canvas, and a page being encoded, in
+    // the job's memory limit. That limit dies with the job: whatever way the
+    // job ends, nothing may still be held in it.
+    enum TEnd { kFinish, kAbortWhileDrawing, kAbortWhileEncoding };
+    struct TRow {
+        const char *name;
+        int pages;  // pages ended before the job ends
+        TEnd end;
+    };
+    const TRow rows[] = {
+        {"finished after three pages", 3, kFinish},
+        {"aborted while a page is drawn", 1, kAbortWhileDrawing},
+        {"aborted while a page is encoded", 2, kAbortWhileEncoding},
+    };
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        TImageSink sink(dir.filePath(QStringLiteral("page.png")));
+        TSinkDocument doc;
+        doc.width = 300;
+        doc.height = 200;
+        doc.dpi = 72;
+        doc.last = row.end == kAbortWhileDrawing ? row.pages : row.pages - 1;
+        doc.pageCount = doc.last + 1;
+        const qint64 canvas = sink.PageMemory(doc);
+        EXPECT_EQ(canvas, 300 * 200 * 4);
+        TDecodeBudget memory(canvas + 1000);
+        doc.memory = &memory;
+        QString error;
+        ASSERT_TRUE(sink.BeginDocument(doc, &error)) << error.toStdString();
+        for (int p = 0; p < row.pages; ++p) {
+            QPainter *painter = sink.BeginPage(p, &error);
+            ASSERT_NE(painter, nullptr) << error.toStdString();
+            EXPECT_GE(memory.Reserved(), canvas);
+            painter->fillRect(QRect(10 * p, 10, 50, 50), Qt::red);
+            ASSERT_TRUE(sink.EndPage(p, &error)) << error.toStdString();
+        }
+        if (row.end == kAbortWhileDrawing) {
+            ASSERT_NE(sink.BeginPage(row.pages, &error), nullptr);
+        }
+        QStringList files;
+        if (row.end == kFinish) {
+            ASSERT_TRUE(sink.Finish(&files, &error)) << error.toStdString();
+            EXPECT_EQ(files.size(), row.pages);
+        } else {
+            sink.Abort();
+        }
+        EXPECT_EQ(memory.Reserved(), 0);
     }
 }

@@ -525,3 +525,71 @@ TEST(DecodeBudget, DamagedPictureIsNotMistakenForLackOfMemory)
 }
 
 }  // namespace
+
+TEST(DecodeBudget, HeldMemoryMakesDecodesWaitButNeverStrandsThem)
+{
+    // What a page holds beside the decodes (its canvas, an encode running)
+    // counts against the budget, but whoever holds it may be waiting for a
+    // decode: a decode must never wait for held memory alone.
+    using namespace std::chrono_literals;
+    TDecodeBudget budget(100);
+    auto granted = [](std::atomic<bool> &flag) { return flag.load(); };
+
+    // Beside a hold of 60, one decode of 30 fits at once, a second waits for it.
+    {
+        TDecodeBudget::TReservation held = budget.Hold(60);
+        EXPECT_EQ(budget.Reserved(), 60);
+        TDecodeBudget::TReservation first = budget.Reserve(30);
+        std::atomic<bool> secondIn{false};
+        std::thread second([&] {
+            const TDecodeBudget::TReservation r = budget.Reserve(30);
+            EXPECT_FALSE(r.Alone());
+            secondIn = true;
+        });
+        std::this_thread::sleep_for(20ms);
+        EXPECT_FALSE(granted(secondIn)) << "60 held + 30 + 30 is more than 100";
+        first.Release();
+        second.join();
+        EXPECT_TRUE(granted(secondIn));
+    }
+    EXPECT_EQ(budget.Reserved(), 0);
+
+    // A decode too large to fit beside a hold that is never handed back
+    // runs as soon as no other decode does, alone.
+    {
+        const TDecodeBudget::TReservation held = budget.Hold(80);
+        TDecodeBudget::TReservation other = budget.Reserve(10);
+        std::atomic<bool> bigIn{false};
+        std::thread big([&] {
+            const TDecodeBudget::TReservation r = budget.Reserve(50);
+            EXPECT_TRUE(r.Alone());
+            bigIn = true;
+        });
+        std::this_thread::sleep_for(20ms);
+        EXPECT_FALSE(granted(bigIn)) << "another decode still runs";
+        other.Release();
+        big.join();
+        EXPECT_TRUE(granted(bigIn));
+    }
+
+    // A hold that waits for room waits for running decodes, then is held;
+    // one that does not wait may go beyond the total.
+    {
+        TDecodeBudget::TReservation decode = budget.Reserve(70);
+        std::atomic<bool> holdIn{false};
+        std::thread holder([&] {
+            const TDecodeBudget::TReservation r = budget.Hold(60, true);
+            holdIn = true;
+        });
+        std::this_thread::sleep_for(20ms);
+        EXPECT_FALSE(granted(holdIn));
+        {
+            const TDecodeBudget::TReservation over = budget.Hold(50);
+            EXPECT_EQ(budget.Reserved(), 120);
+        }
+        decode.Release();
+        holder.join();
+        EXPECT_TRUE(granted(holdIn));
+    }
+    EXPECT_EQ(budget.Reserved(), 0);
+}
