@@ -92,7 +92,7 @@ printf '%q ' "$sc" --export "$work/export.pdf" --page-size Letter --dpi "$dpi" "
 cat > "$work/drain.sh" <<'EOF2'
 while [ -n "$(lpstat -o 2>/dev/null)" ]; do sleep 0.05; done
 EOF2
-hyperfine -w 1 -r "${SC_BENCH_RUNS:-7}" --prepare "bash $work/drain.sh" \
+hyperfine ${SC_BENCH_SHOW:+--show-output} -w 1 -r "${SC_BENCH_RUNS:-7}" --prepare "bash $work/drain.sh" \
   --export-json "$work/side.json" -n print "bash $work/print20.sh" -n export "bash $work/export20.sh"
 python3 - "$work/side.json" <<'EOF2'
 import json, sys

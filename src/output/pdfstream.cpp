@@ -101,8 +101,9 @@ bool MarkSamples(const char *data, size_t size, bool flate, unsigned char *sampl
     z.avail_out = sizeof(out);
     const int rc = inflate(&z, Z_FINISH);
     const size_t got = sizeof(out) - z.avail_out;
+    const bool whole = z.avail_in == 0;
     inflateEnd(&z);
-    if (rc != Z_STREAM_END || got != want)
+    if (rc != Z_STREAM_END || !whole || got != want)
         return false;
     std::memcpy(samples, out, want);
     return true;
@@ -504,16 +505,22 @@ bool TPdfMarkStream::StepStreamData(bool *progress)
             return m_obj.mark || EmitTo(Offset(m_pos));
         }
         size_t end = at;
-        // (The data's beginning may be gone from the buffer already.)
+        // (The data's beginning may be gone from the buffer already.) A
+        // carriage return before the line feed may end the line or be the
+        // data's last byte: the length object tells which.
+        bool crOrData = false;
         if (end > 0 && Offset(end) > m_obj.dataStart && m_buf[end - 1] == '\n') {
             --end;
-            if (end > 0 && Offset(end) > m_obj.dataStart && m_buf[end - 1] == '\r')
+            if (end > 0 && Offset(end) > m_obj.dataStart && m_buf[end - 1] == '\r') {
                 --end;
+                crOrData = true;
+            }
         }
         m_obj.dataEnd = Offset(end);
-        const qint64 length = m_obj.dataEnd - m_obj.dataStart;
+        m_obj.crOrData = crOrData;
+        const TLength length{m_obj.dataEnd - m_obj.dataStart, crOrData};
         const auto known = m_numbers.find(m_obj.lengthRef);
-        if (known != m_numbers.end() ? known->second != length
+        if (known != m_numbers.end() ? !length.Fits(known->second)
                                      : !m_lengths.emplace(m_obj.lengthRef, length).second)
             return Fail(QStringLiteral("the print document's stream lengths do not agree"));
         m_pos = end;
@@ -555,7 +562,7 @@ bool TPdfMarkStream::ObjectDone()
         const qint64 value = ToNumber(m_obj.firstValue);
         const auto it = m_lengths.find(m_obj.num);
         if (it != m_lengths.end()) {
-            if (it->second != value)
+            if (!it->second.Fits(value))
                 return Fail(QStringLiteral("the print document's stream lengths do not agree"));
             m_lengths.erase(it);
         }
@@ -577,10 +584,11 @@ bool TPdfMarkStream::ReplaceMark()
     const size_t from = Index(m_obj.dataStart);
     const size_t size = size_t(m_obj.dataEnd - m_obj.dataStart);
     unsigned char samples[size_t(kPictureMarkWidth) * kPictureMarkHeight * 3];
-    const quint64 number = MarkSamples(m_buf.data() + from, size, m_obj.flate, samples,
-                                       sizeof(samples))
-                               ? PictureMarkNumber(samples, sizeof(samples))
-                               : 0;
+    const char *data = m_buf.data() + from;
+    const bool read = MarkSamples(data, size, m_obj.flate, samples, sizeof(samples))
+                      || (m_obj.crOrData
+                          && MarkSamples(data, size + 1, m_obj.flate, samples, sizeof(samples)));
+    const quint64 number = read ? PictureMarkNumber(samples, sizeof(samples)) : 0;
     if (number == 0)
         return EmitTo(Offset(m_pos));  // a small picture, not a mark
     const auto it = m_kept.find(number);

@@ -73,6 +73,7 @@ private:
         qint64 directLength = -1;
         int lengthRef = 0;           // object holding the length, 0: none
         bool flate = false;
+        bool crOrData = false;       // a CR before the end's line feed may be data
         int endWords = 0;            // "endstream" and "endobj" read after the data
     };
 
@@ -115,7 +116,14 @@ private:
     qint64 m_tableIn = -1;    // input offset of the writer's table
     qint64 m_tableOut = -1;
     std::unordered_map<int, TObjectStart> m_objects;
-    std::unordered_map<int, qint64> m_lengths;  // length object -> the length it must hold
+    // A stream's length as read: the data up to the end of line before
+    // "endstream", or one more when that line ended in CR LF.
+    struct TLength {
+        qint64 bytes = 0;
+        bool orOneMore = false;
+        bool Fits(qint64 v) const { return v == bytes || (orOneMore && v == bytes + 1); }
+    };
+    std::unordered_map<int, TLength> m_lengths;  // length object -> the length it must hold
     std::unordered_map<int, qint64> m_numbers;  // objects that are one number, by object
     std::unordered_map<quint64, std::shared_ptr<const TEncodedPicture>> m_kept;
     int m_placed = 0;

@@ -413,3 +413,50 @@ TEST_F(PrintStream, DocumentsThatDoNotAgreeFail)
         EXPECT_TRUE(r.error.contains(QLatin1String(c.error))) << r.error.toStdString();
     }
 }
+
+namespace {
+
+// A document laid out as the PDF writer lays it out (each stream's length in
+// the object after it, the table at the end) holding `streams` as data.
+QByteArray WriterStyleDocument(const std::vector<QByteArray> &streams)
+{
+    QByteArray doc("%PDF-1.4\n");
+    QList<qsizetype> offsets;
+    for (size_t i = 0; i < streams.size(); ++i) {
+        const int obj = int(2 * i + 1);
+        offsets << doc.size();
+        doc += QByteArray::number(obj) + " 0 obj\n<<\n/Length " + QByteArray::number(obj + 1)
+               + " 0 R\n>>\nstream\n" + streams[i] + "\nendstream\nendobj\n";
+        offsets << doc.size();
+        doc += QByteArray::number(obj + 1) + " 0 obj\n" + QByteArray::number(streams[i].size())
+               + "\nendobj\n";
+    }
+    const qsizetype table = doc.size();
+    doc += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype o : offsets)
+        doc += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
+    doc += "trailer\n<<\n/Size " + QByteArray::number(offsets.size() + 1) + "\n>>\nstartxref\n"
+           + QByteArray::number(table) + "\n%%EOF\n";
+    return doc;
+}
+
+}  // namespace
+
+// Stream data that ends in what looks like the end of a line, or holds
+// words of the document's own, goes through untouched.
+TEST_F(PrintStream, StreamDataLikeTheDocumentsOwnWordsPassesUntouched)
+{
+    const QByteArray cases[] = {
+        QByteArray(), QByteArray("\r"), QByteArray("abc\r"), QByteArray("abc\r\n"),
+        QByteArray("\n\n"), QByteArray("endobj\nxref\n1 0 obj\n"), QByteArray("\0\xff(<<", 5),
+    };
+    for (const QByteArray &data : cases) {
+        SCOPED_TRACE(data.toPercentEncoding().toStdString());
+        const QByteArray doc = WriterStyleDocument({QByteArray("x"), data, QByteArray("y")});
+        for (const qsizetype chunk : {1, 4096}) {
+            const TStreamRun r = RunStream(doc, {}, chunk);
+            EXPECT_TRUE(r.ok) << r.error.toStdString();
+            EXPECT_TRUE(r.out == doc);
+        }
+    }
+}
