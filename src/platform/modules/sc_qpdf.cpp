@@ -1,5 +1,6 @@
 // The sc_qpdf module: the last pass over a PDF through qpdf.
 #include "platform/modules/qpdfapi.h"
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <stdexcept>
