@@ -189,7 +189,7 @@ void ClearTiffHandlers()
 
 }  // namespace
 
-QImage DecodeWithQt(const TPictureFile &file, const QByteArray &format, TColor paper)
+QImage DecodeWithQt(const TPictureFile &file, const QByteArray &format, TColor paper, QString *error)
 {
     std::unique_lock<std::mutex> tiffTurn(tiffMutex, std::defer_lock);
     if (format == "tiff") {
@@ -216,7 +216,7 @@ QImage DecodeWithQt(const TPictureFile &file, const QByteArray &format, TColor p
         // refuses CMYK with 16 bits a sample and some compressions; the
         // other library reads them and converts the colours.
         if (format == "tiff") {
-            QImage other = DecodeWithMagick(file, "TIFF", 0, 0, paper);
+            QImage other = DecodeWithMagick(file, "TIFF", 0, 0, paper, error);
             ClearTiffHandlers();
             return other;
         }

@@ -23,7 +23,10 @@ QByteArray QtFormatFor(const TDetected &detected);
 
 // Decodes with Qt's reader for `format`, orientation tags applied, alpha
 // flattened onto `paper`. Pictures whose decode would exceed the memory
-// budget are refused before any pixel is read.
-QImage DecodeWithQt(const TPictureFile &file, const QByteArray &format, TColor paper);
+// budget are refused before any pixel is read. *error tells why when a TIFF
+// that Qt cannot read needed the ImageMagick module and it could not be
+// loaded.
+QImage DecodeWithQt(const TPictureFile &file, const QByteArray &format, TColor paper,
+                    QString *error = nullptr);
 
 }  // namespace decode

@@ -265,7 +265,7 @@ TDecodedPicture decodeDetected(const TPictureFile &file, const TDetected &d, con
             return result;
         }
     }
-    result.bitmap = DecodeWithQt(file, QtFormatFor(d), paperColor);
+    result.bitmap = DecodeWithQt(file, QtFormatFor(d), paperColor, &result.error);
     // Qt reads only uncompressed true-colour Targa files; colour-mapped and
     // run-length ones go to ImageMagick.
     if (result.bitmap.isNull() && d.kind == TPictureKind::Tga)
