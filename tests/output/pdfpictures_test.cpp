@@ -3,6 +3,7 @@
 #include "common/testutil.h"
 #include "engine/appstate.h"
 #include "output/pageloop.h"
+#include "output/pagecompare.h"
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -247,34 +248,7 @@ TEST_F(PdfPictures, PagesShowWhatTheImageExportShows)
             const QImage drawn = QImage(png.files[page]).convertToFormat(QImage::Format_RGB888);
             ASSERT_FALSE(shown.isNull() || drawn.isNull());
             ASSERT_EQ(shown.size(), drawn.size());
-            // Compared in blocks of 8 x 8, each against the image export's
-            // block there or one pixel beside it (the two renderers may put
-            // an edge a pixel apart): a picture turned, cut or placed
-            // differently moves whole areas of colour.
-            auto blockDiff = [&](int bx, int by, int dx, int dy) {
-                int diff[3] = {0, 0, 0};
-                for (int y = by; y < by + 8; ++y) {
-                    const uchar *a = shown.constScanLine(y) + 3 * bx;
-                    const uchar *b = drawn.constScanLine(y + dy) + 3 * (bx + dx);
-                    for (int i = 0; i < 24; ++i)
-                        diff[i % 3] += int(a[i]) - int(b[i]);
-                }
-                int d = 0;
-                for (int v : diff)
-                    d = std::max(d, std::abs(v) / 64);
-                return d;
-            };
-            int worst = 0;
-            for (int by = 8; by + 16 <= shown.height(); by += 8) {
-                for (int bx = 8; bx + 16 <= shown.width(); bx += 8) {
-                    int best = 255;
-                    for (int dy = -1; dy <= 1; ++dy)
-                        for (int dx = -1; dx <= 1; ++dx)
-                            best = std::min(best, blockDiff(bx, by, dx, dy));
-                    worst = std::max(worst, best);
-                }
-            }
-            EXPECT_LE(worst, 32);
+            EXPECT_LE(testutil::WorstBlockDifference(shown, drawn), 32);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "common/testutil.h"
 #include "engine/appstate.h"
 #include "output/pageloop.h"
+#include "output/pagecompare.h"
 #include "output/printsink.h"
 #include "platform/printing/cupsprinter.h"
 #include <QCoreApplication>
@@ -158,39 +159,6 @@ QRect ColourBox(const QImage &img, QColor c)
     return r < 0 ? QRect() : QRect(QPoint(l, t), QPoint(r, b));
 }
 
-// Keeps every page the loop draws, for comparing with what was printed.
-class TCaptureSink : public TPageSink {
-public:
-    bool BeginDocument(const TSinkDocument &doc, QString *) override
-    {
-        m_doc = doc;
-        return true;
-    }
-    QPainter *BeginPage(int, QString *) override
-    {
-        pages.push_back(QImage(m_doc.width, m_doc.height, QImage::Format_RGB32));
-        QImage &img = pages.back();
-        const int dpm = int(m_doc.dpi / 0.0254 + 0.5);
-        img.setDotsPerMeterX(dpm);
-        img.setDotsPerMeterY(dpm);
-        img.fill(Qt::white);
-        m_painter.begin(&img);
-        return &m_painter;
-    }
-    bool EndPage(int, QString *) override
-    {
-        m_painter.end();
-        return true;
-    }
-    bool Finish(QStringList *, QString *) override { return true; }
-    void Abort() override {}
-    std::vector<QImage> pages;
-
-private:
-    TSinkDocument m_doc;
-    QPainter m_painter;
-};
-
 const QColor Colours[] = {QColor(0, 60, 255), QColor(0, 170, 0), QColor(255, 140, 0),
                           QColor(150, 0, 200), QColor(0, 200, 200)};
 
@@ -264,7 +232,7 @@ TEST_F(PrintCups, PhotosArePrintedAtTheirPhysicalSize)
         ASSERT_TRUE(PrepareOutputLayout(app, aoPrinter, nullptr, &printer).OutputsEnabled);
         const int dpi = app.metrics.dpiX;
 
-        TCaptureSink capture;
+        testutil::TCaptureSink capture;
         TPageLoopJob direct;
         direct.kind = okPrinter;
         direct.lastPage = 0;

@@ -5,6 +5,7 @@
 #include "common/testutil.h"
 #include "engine/appstate.h"
 #include "output/pageloop.h"
+#include "output/pagecompare.h"
 #include "output/pdfstream.h"
 #include "output/printsink.h"
 #include <QBuffer>
@@ -121,39 +122,6 @@ private:
     std::unique_ptr<QPdfWriter> m_pdf;
     QPainter m_painter;
     int m_first = 0;
-};
-
-// Every page the loop draws for the printer, as a bitmap.
-class TCaptureSink : public TPageSink {
-public:
-    bool BeginDocument(const TSinkDocument &doc, QString *) override
-    {
-        m_doc = doc;
-        return true;
-    }
-    QPainter *BeginPage(int, QString *) override
-    {
-        pages.push_back(QImage(m_doc.width, m_doc.height, QImage::Format_RGB32));
-        QImage &img = pages.back();
-        const int dpm = int(m_doc.dpi / 0.0254 + 0.5);
-        img.setDotsPerMeterX(dpm);
-        img.setDotsPerMeterY(dpm);
-        img.fill(Qt::white);
-        m_painter.begin(&img);
-        return &m_painter;
-    }
-    bool EndPage(int, QString *) override
-    {
-        m_painter.end();
-        return true;
-    }
-    bool Finish(QStringList *, QString *) override { return true; }
-    void Abort() override {}
-    std::vector<QImage> pages;
-
-private:
-    TSinkDocument m_doc;
-    QPainter m_painter;
 };
 
 // Feeds `doc` to a stream in pieces of `chunk` bytes.
@@ -289,7 +257,7 @@ TEST_F(PrintStream, PicturesReachTheQueueAsJpegAtTheirPrintedSize)
         ASSERT_TRUE(testutil::haveTool(QLatin1String(tool))) << tool;
     TWriterSink writer;
     WriterDocument(writer);
-    TCaptureSink capture;
+    testutil::TCaptureSink capture;
     TPageLoopJob loop;
     loop.kind = okPrinter;
     ASSERT_TRUE(RunPageLoop(app, loop, capture).ok);
@@ -334,33 +302,7 @@ TEST_F(PrintStream, PicturesReachTheQueueAsJpegAtTheirPrintedSize)
                                  .convertToFormat(QImage::Format_RGB888);
         const QImage drawn = capture.pages[size_t(page)].convertToFormat(QImage::Format_RGB888);
         ASSERT_EQ(shown.size(), drawn.size());
-        // Blocks of 8 x 8 against the drawn page's block there or a pixel
-        // beside it (the renderers may put an edge a pixel apart): a
-        // picture turned, cut or placed differently moves whole areas.
-        auto blockDiff = [&](int bx, int by, int dx, int dy) {
-            int diff[3] = {0, 0, 0};
-            for (int y = by; y < by + 8; ++y) {
-                const uchar *a = shown.constScanLine(y) + 3 * bx;
-                const uchar *b = drawn.constScanLine(y + dy) + 3 * (bx + dx);
-                for (int i = 0; i < 24; ++i)
-                    diff[i % 3] += int(a[i]) - int(b[i]);
-            }
-            int d = 0;
-            for (int v : diff)
-                d = std::max(d, std::abs(v) / 64);
-            return d;
-        };
-        int worst = 0;
-        for (int by = 8; by + 16 <= shown.height(); by += 8) {
-            for (int bx = 8; bx + 16 <= shown.width(); bx += 8) {
-                int best = 255;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx)
-                        best = std::min(best, blockDiff(bx, by, dx, dy));
-                worst = std::max(worst, best);
-            }
-        }
-        EXPECT_LE(worst, 24);
+        EXPECT_LE(testutil::WorstBlockDifference(shown, drawn), 24);
     }
 }
 
