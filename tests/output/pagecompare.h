@@ -1,15 +1,41 @@
 #pragma once
 // Helpers of the output tests that compare a written page with the page the
-// loop drew: a sink that keeps every page as a bitmap, and a block
-// comparison that tolerates an edge placed a pixel apart.
+// loop drew: pictures whose content shows where they went, a sink that keeps
+// every page as a bitmap, and a block comparison that tolerates an edge
+// placed a pixel apart.
 #include "output/pageloop.h"
+#include <QDir>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
 namespace testutil {
+
+// Writes a JPEG picture whose content shows where it went: a gradient from
+// `a` to `b` across, a lighter one down and a dark corner, so a picture
+// turned, cut, flipped or misplaced is noticed. Returns its path, or an empty
+// string when it cannot be written.
+inline QString WritePicture(const QString &dir, const QString &name, int w, int h, QColor a,
+                            QColor b)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    QPainter p(&img);
+    QLinearGradient g(0, 0, w, 0);
+    g.setColorAt(0, a);
+    g.setColorAt(1, b);
+    p.fillRect(img.rect(), g);
+    QLinearGradient v(0, 0, 0, h);
+    v.setColorAt(0, QColor(0, 0, 0, 0));
+    v.setColorAt(1, QColor(255, 255, 255, 160));
+    p.fillRect(img.rect(), v);
+    p.fillRect(QRect(0, 0, w / 4, h / 4), Qt::black);
+    p.end();
+    const QString path = QDir(dir).filePath(name);
+    return img.save(path, "jpg", 95) ? path : QString();
+}
 
 // Keeps every page the loop draws, as a bitmap at the job's resolution.
 class TCaptureSink : public TPageSink {

@@ -14,26 +14,7 @@
 
 namespace {
 
-// A picture whose content shows where it went: a gradient across, another
-// colour down, and a dark corner, so a picture turned, cut or flipped the
-// wrong way is noticed.
-QString WritePicture(const QString &dir, const QString &name, int w, int h, QColor a, QColor b)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    QPainter p(&img);
-    QLinearGradient g(0, 0, w, 0);
-    g.setColorAt(0, a);
-    g.setColorAt(1, b);
-    p.fillRect(img.rect(), g);
-    QLinearGradient v(0, 0, 0, h);
-    v.setColorAt(0, QColor(0, 0, 0, 0));
-    v.setColorAt(1, QColor(255, 255, 255, 160));
-    p.fillRect(img.rect(), v);
-    p.fillRect(QRect(0, 0, w / 4, h / 4), Qt::black);
-    p.end();
-    const QString path = QDir(dir).filePath(name);
-    return img.save(path, "jpg", 95) ? path : QString();
-}
+using testutil::WritePicture;
 
 // The quantisation tables of a JPEG (DQT segments), by table number.
 std::map<int, QByteArray> QuantTables(const QByteArray &jpeg)
