@@ -395,6 +395,11 @@ TExportResult RunPageLoop(TAppState &app, const TPageLoopJob &job, TPageSink &si
                                    ? job.decodeBytes
                                    : qMin<qint64>(kJobDecodeBytes, TDecodeBudget::Shared().Total());
     TDecodeBudget jobMemory(decodeBytes + qMax<qint64>(0, sink.PageMemory(doc)));
+    // A photograph whose decode alone is larger than the limit (a big
+    // progressive JPEG drawn at full size) runs beside up to the limit's
+    // worth of others instead of stopping every other core: the job then
+    // holds that picture and one limit's worth, not more.
+    jobMemory.SetOversizeRoom(decodeBytes);
     doc.memory = &jobMemory;
     if (!sink.BeginDocument(doc, &res.error)) {
         sink.Abort();

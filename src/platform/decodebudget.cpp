@@ -172,7 +172,8 @@ TMemoryReading ReadMemory(const QString &root)
 // Reservations
 
 TDecodeBudget::TReservation::TReservation(TReservation &&other) noexcept
-    : m_budget(other.m_budget), m_bytes(other.m_bytes), m_alone(other.m_alone), m_held(other.m_held)
+    : m_budget(other.m_budget), m_bytes(other.m_bytes), m_alone(other.m_alone), m_held(other.m_held),
+      m_oversize(other.m_oversize)
 {
     other.m_budget = nullptr;
     other.m_bytes = 0;
@@ -186,6 +187,7 @@ TDecodeBudget::TReservation &TDecodeBudget::TReservation::operator=(TReservation
         m_bytes = other.m_bytes;
         m_alone = other.m_alone;
         m_held = other.m_held;
+        m_oversize = other.m_oversize;
         other.m_budget = nullptr;
         other.m_bytes = 0;
     }
@@ -197,14 +199,14 @@ void TDecodeBudget::TReservation::ShrinkTo(qint64 bytes)
     bytes = std::max<qint64>(0, bytes);
     if (!m_budget || bytes >= m_bytes)
         return;
-    m_budget->ShrinkBytes(m_bytes - bytes, m_held);
+    m_budget->ShrinkBytes(m_bytes - bytes, m_held, m_oversize);
     m_bytes = bytes;
 }
 
 void TDecodeBudget::TReservation::Release()
 {
     if (m_budget)
-        m_budget->ReleaseBytes(m_bytes, m_alone, m_held);
+        m_budget->ReleaseBytes(m_bytes, m_alone, m_held, m_oversize);
     m_budget = nullptr;
     m_bytes = 0;
 }
@@ -290,6 +292,16 @@ void TDecodeBudget::FollowMachineLocked(std::vector<TBlock> &toFree)
     TrimIdleLocked(m_total, toFree);
 }
 
+void TDecodeBudget::SetOversizeRoom(qint64 room)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_oversizeRoom = std::max<qint64>(0, room);
+        GrantLocked();
+    }
+    m_changed.notify_all();
+}
+
 void TDecodeBudget::SetMemoryProbe(TMemoryProbe probe)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -338,14 +350,20 @@ bool TDecodeBudget::GrantLocked()
         // Held memory is handed back by someone who may be waiting for this
         // very decode: a decode that cannot fit beside it waits only for the
         // other decodes. A hold waits only for the running decodes.
-        const bool alone = !req.hold && (req.whole || req.bytes > m_total - m_held);
+        const bool larger = !req.hold && !req.whole && req.bytes > m_total - m_held;
+        const bool oversize = larger && m_oversizeRoom > 0;
+        const bool alone = !req.hold && (req.whole || (larger && !oversize));
+        // Beside a granted oversize decode, the others share its room.
+        const bool inRoom = m_oversize > 0 && m_reserved - m_oversize + req.bytes <= m_oversizeRoom;
         bool fits;
         if (req.hold)
-            fits = m_holders == 0 || m_reserved + req.bytes <= m_total;
+            fits = m_holders == 0 || m_reserved + req.bytes <= m_total || inRoom;
+        else if (oversize)
+            fits = m_oversize == 0 && m_reserved - m_held <= m_oversizeRoom;
         else if (alone)
             fits = m_holders == 0;
         else
-            fits = m_reserved + req.bytes <= m_total;
+            fits = m_reserved + req.bytes <= m_total || inRoom;
         if (!fits) {
             // Its turn has come once enough requests went before it.
             if (req.passed >= kMaxPassed)
@@ -356,7 +374,10 @@ bool TDecodeBudget::GrantLocked()
         if (req.whole)
             req.bytes = m_total;
         req.alone = alone;
+        req.oversize = oversize;
         req.granted = true;
+        if (oversize)
+            m_oversize = std::max<qint64>(1, req.bytes);
         m_reserved += req.bytes;
         if (req.hold) {
             m_held += req.bytes;
@@ -409,6 +430,7 @@ TDecodeBudget::TReservation TDecodeBudget::Reserve(qint64 bytes)
     r.m_budget = this;
     r.m_bytes = req.bytes;
     r.m_alone = req.alone;
+    r.m_oversize = req.oversize;
     return r;
 }
 
@@ -456,12 +478,14 @@ TDecodeBudget::TReservation TDecodeBudget::Hold(qint64 bytes, bool waitForRoom)
     return r;
 }
 
-void TDecodeBudget::ReleaseBytes(qint64 bytes, bool alone, bool held)
+void TDecodeBudget::ReleaseBytes(qint64 bytes, bool alone, bool held, bool oversize)
 {
     bool granted;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_reserved -= bytes;
+        if (oversize)
+            m_oversize = 0;
         if (held) {
             m_held -= bytes;
         } else {
@@ -475,12 +499,14 @@ void TDecodeBudget::ReleaseBytes(qint64 bytes, bool alone, bool held)
         m_changed.notify_all();
 }
 
-void TDecodeBudget::ShrinkBytes(qint64 bytes, bool held)
+void TDecodeBudget::ShrinkBytes(qint64 bytes, bool held, bool oversize)
 {
     bool granted;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_reserved -= bytes;
+        if (oversize)
+            m_oversize = std::max<qint64>(1, m_oversize - bytes);
         if (held)
             m_held -= bytes;
         granted = GrantLocked();

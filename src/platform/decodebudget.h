@@ -61,7 +61,8 @@ public:
         TDecodeBudget *m_budget = nullptr;
         qint64 m_bytes = 0;
         bool m_alone = false;
-        bool m_held = false;  // taken by Hold
+        bool m_held = false;      // taken by Hold
+        bool m_oversize = false;  // larger than the budget, granted beside others (SetOversizeRoom)
     };
 
     using TMemoryProbe = std::function<TMemoryReading()>;
@@ -118,6 +119,13 @@ public:
     // are held at once, even beyond the total; with it, the hold waits in
     // line with the reservations until the bytes fit or no decode runs.
     TReservation Hold(qint64 bytes, bool waitForRoom = false);
+    // A decode larger than the whole budget runs alone, unless `room` is
+    // set: then it starts once the other decodes hold no more than `room`,
+    // and while it runs everything else beside it is kept within `room`
+    // (one such decode at a time). An export's own limit uses this: a job
+    // that meets one huge photograph grows by that photograph and the room,
+    // rather than leaving every other core idle until it is done.
+    void SetOversizeRoom(qint64 room);
     // Replaces the probe (tests stand in for the system); the next
     // reservation after a pause looks at once.
     void SetMemoryProbe(TMemoryProbe probe);
@@ -172,6 +180,7 @@ private:
         bool hold = false;     // Hold: waits only for the running decodes
         bool granted = false;
         bool alone = false;    // granted with no other reservation beside it
+        bool oversize = false; // granted beside others though larger than the total
         int passed = 0;        // later requests granted before it
     };
     // Waits until `req` is granted, queued behind the requests already waiting.
@@ -179,8 +188,8 @@ private:
     // Grants what fits of the waiting requests, in order, with the passing
     // rule of Reserve; true when any was granted.
     bool GrantLocked();
-    void ReleaseBytes(qint64 bytes, bool alone, bool held);
-    void ShrinkBytes(qint64 bytes, bool held);
+    void ReleaseBytes(qint64 bytes, bool alone, bool held, bool oversize);
+    void ShrinkBytes(qint64 bytes, bool held, bool oversize);
     // Frees idle blocks until reservations plus idle blocks fit `limit`.
     void TrimIdleLocked(qint64 limit, std::vector<TBlock> &toFree);
     qint64 IdleCapLocked() const;
@@ -196,6 +205,8 @@ private:
     int m_holders = 0;
     qint64 m_held = 0;  // part of m_reserved taken by Hold
     bool m_aloneHeld = false;
+    qint64 m_oversizeRoom = 0;
+    qint64 m_oversize = 0;  // bytes of the granted oversize decode, 0 when none
     std::deque<TRequest *> m_waiting;  // in arrival order
     std::vector<TBlock> m_idle;
     qint64 m_idleBytes = 0;

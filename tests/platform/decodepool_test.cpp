@@ -90,6 +90,55 @@ TEST(DecodeWaits, WaitingRequestIsPassedOnlyBoundedTimes)
     }
 }
 
+TEST(DecodeWaits, DecodeLargerThanTheBudgetRunsBesideOthersWithinItsRoom)
+{
+    // An export's limit meets a photograph larger than itself: with room
+    // set, it runs beside up to that much of other work instead of alone,
+    // and the work beside it stays within the room.
+    TDecodeBudget budget(100);
+    budget.SetOversizeRoom(50);
+    TDecodeBudget::TReservation a = budget.Reserve(40);
+    TDecodeBudget::TReservation b = budget.Reserve(20);
+    auto huge = std::async(std::launch::async, [&] { return budget.Reserve(150); });
+    WaitUntilWaiting(budget, 1);  // 60 held beside it: more than the room
+
+    b.Release();
+    ASSERT_EQ(huge.wait_for(kPatience), std::future_status::ready) << "40 beside it fits the room";
+    TDecodeBudget::TReservation h = huge.get();
+    EXPECT_FALSE(h.Alone());
+    EXPECT_EQ(budget.Reserved(), 190);
+
+    // 40 + 10 fill the room; the next 10 waits, and so does a second
+    // photograph larger than the budget.
+    TDecodeBudget::TReservation c = budget.Reserve(10);
+    auto waitingSmall = std::async(std::launch::async, [&] { return budget.Reserve(10); });
+    WaitUntilWaiting(budget, 1);
+    auto secondHuge = std::async(std::launch::async, [&] { return budget.Reserve(120); });
+    WaitUntilWaiting(budget, 2);
+    EXPECT_EQ(budget.PeakReserved(), 200);
+
+    // The photograph keeps only what its bitmap needs once decoded: the
+    // small one fits the budget again.
+    h.ShrinkTo(30);
+    ASSERT_EQ(waitingSmall.wait_for(kPatience), std::future_status::ready);
+    TDecodeBudget::TReservation d = waitingSmall.get();
+    EXPECT_EQ(budget.Reserved(), 90);
+    EXPECT_EQ(secondHuge.wait_for(0s), std::future_status::timeout) << "two beside each other";
+
+    h.Release();
+    EXPECT_EQ(secondHuge.wait_for(20ms), std::future_status::timeout) << "60 beside it is more than the room";
+    c.Release();
+    ASSERT_EQ(secondHuge.wait_for(kPatience), std::future_status::ready);
+    TDecodeBudget::TReservation h2 = secondHuge.get();
+    EXPECT_FALSE(h2.Alone());
+    EXPECT_EQ(budget.Reserved(), 170);
+    a.Release();
+    d.Release();
+    h2.Release();
+    EXPECT_EQ(budget.Reserved(), 0);
+    EXPECT_EQ(budget.Waiting(), 0);
+}
+
 TEST(DecodeWaits, PoolThreadsWaitingForMemoryLeaveRoomForOtherWork)
 {
     // Every pool thread sleeps waiting for memory held elsewhere; work
