@@ -16,9 +16,13 @@
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -71,18 +75,8 @@ public:
             m_pages.pop_front();
         if (m_next < page)
             m_next = page;
-        // Keep every core busy, but no more: decoded bitmaps waiting for
-        // their page are what the job's memory grows with. The current page
-        // is always queued; later pages only while fewer pictures than one
-        // per core are waiting beyond it.
-        const int wanted = qMax(1, QThread::idealThreadCount());
-        while (m_next <= m_last) {
-            const bool have = !m_pages.empty();
-            if (have && m_next > page
-                && (PendingAfter(page) >= wanted || PendingPixels() > PixelBudget))
-                break;
-            Enqueue(m_next++);
-        }
+        m_page = page;
+        TopUp();
         m_current = m_pages.empty() || m_pages.front().page != page ? nullptr : &m_pages.front();
     }
 
@@ -110,6 +104,7 @@ public:
             for (Slot &s : m_current->items) {
                 if (!s.taken && s.req == req) {
                     s.taken = true;
+                    WaitFor(s);
                     pic = s.result.result();
                     s.result = QFuture<TCellPicture>();
                     found = true;
@@ -139,13 +134,73 @@ public:
     }
 
 private:
-    static constexpr qint64 PixelBudget = 96ll * 1024 * 1024;  // about 384 MB of bitmaps
+    // What the pictures of later pages may hold while they wait for their
+    // page (bitmaps for a picture file, JPEG bytes for a PDF page).
+    static constexpr qint64 LookaheadBytes = qint64(48) << 20;
+
+    // Told by every decode task as it ends, so that a page waiting for a
+    // slow picture can queue more pages meanwhile.
+    struct Finished {
+        std::mutex mutex;
+        std::condition_variable changed;
+        quint64 count = 0;
+        void Tell()
+        {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                ++count;
+            }
+            changed.notify_all();
+        }
+    };
 
     struct Slot {
         TCellRequest req;
         QFuture<TCellPicture> result;
+        // Memory of the prepared picture, set by its task as it ends; -1
+        // while it runs.
+        std::shared_ptr<std::atomic<qint64>> bytes;
         bool taken = false;
+        bool Done() const { return bytes->load() >= 0 || result.isFinished(); }
     };
+
+    static qint64 MemoryOf(const TCellPicture &pic)
+    {
+        return pic.decoded.bitmap.sizeInBytes() + pic.ready.bitmap.sizeInBytes()
+               + (pic.ready.encoded ? pic.ready.encoded->jpeg.size() : 0);
+    }
+
+    // Queues the current page, then later pages while fewer decodes than
+    // cores are still running and what the later pages hold (done or
+    // expected) stays within LookaheadBytes: a page waiting for one slow
+    // photograph keeps the other cores on the pages after it.
+    void TopUp()
+    {
+        const int wanted = qMax(1, QThread::idealThreadCount());
+        while (m_next <= m_last) {
+            if (!m_pages.empty() && m_next > m_page
+                && (Running() >= wanted || LaterBytes() > LookaheadBytes))
+                break;
+            Enqueue(m_next++);
+        }
+    }
+
+    // Waits for `s`, queueing more pages whenever a decode ends meanwhile.
+    void WaitFor(const Slot &s)
+    {
+        for (;;) {
+            std::unique_lock<std::mutex> lock(m_finished->mutex);
+            const quint64 seen = m_finished->count;
+            lock.unlock();
+            if (s.Done())
+                return;
+            TopUp();
+            lock.lock();
+            // A task that ends by throwing tells nobody: look again now and then.
+            m_finished->changed.wait_for(lock, std::chrono::milliseconds(50),
+                                         [&] { return m_finished->count != seen; });
+        }
+    }
 
     void NoteUnreadable(const TCellRequest &req, bool missing, const QString &why)
     {
@@ -179,32 +234,46 @@ private:
         for (const auto &o : order) {
             Slot &s = p.items[o.second];
             s.req = reqs[o.second];
+            s.bytes = std::make_shared<std::atomic<qint64>>(-1);
             const TCellRequest req = s.req;
             const int quality = m_jpegQuality;
             TDecodeBudget *budget = &m_jobBudget;
-            s.result = QtConcurrent::run(&SharedDecodePool(), [req, quality, budget] {
-                return PrepareCellRequest(req, quality, budget);
-            });
+            s.result = QtConcurrent::run(&SharedDecodePool(),
+                                         [req, quality, budget, bytes = s.bytes, finished = m_finished] {
+                                             TCellPicture pic = PrepareCellRequest(req, quality, budget);
+                                             bytes->store(MemoryOf(pic));
+                                             finished->Tell();
+                                             return pic;
+                                         });
         }
         m_pages.push_back(std::move(p));
     }
 
-    int PendingAfter(int page) const
+    // Decodes queued or running, of every page queued.
+    int Running() const
     {
         int n = 0;
         for (const PageSlots &p : m_pages)
-            if (p.page > page)
-                n += int(p.items.size());
+            for (const Slot &s : p.items)
+                if (!s.taken && !s.Done())
+                    ++n;
         return n;
     }
 
-    qint64 PendingPixels() const
+    // What the pictures of the pages after the current one hold, or will
+    // hold once prepared (estimated from their size on the page).
+    qint64 LaterBytes() const
     {
+        const qint64 perPixel = m_jpegQuality > 0 ? 1 : 4;
         qint64 sum = 0;
-        for (const PageSlots &p : m_pages)
-            for (const Slot &s : p.items)
-                if (!s.taken)
-                    sum += qint64(qMax(1, s.req.widthHint)) * qMax(1, s.req.heightHint);
+        for (const PageSlots &p : m_pages) {
+            if (p.page <= m_page)
+                continue;
+            for (const Slot &s : p.items) {
+                const qint64 done = s.bytes->load();
+                sum += done >= 0 ? done : perPixel * qMax(1, s.req.widthHint) * qMax(1, s.req.heightHint);
+            }
+        }
         return sum;
     }
 
@@ -214,6 +283,8 @@ private:
     TColor m_paper;
     int m_next;
     int m_last;
+    int m_page = 0;
+    std::shared_ptr<Finished> m_finished = std::make_shared<Finished>();
     int m_jpegQuality;
     std::function<void(const std::shared_ptr<const TEncodedPicture> &)> m_keep;
     std::deque<PageSlots> m_pages;

@@ -5,11 +5,14 @@
 #include "output/imagesink.h"
 #include "output/pageloop.h"
 #include "platform/decodebudget.h"
+#include "platform/picturedecode.h"
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -209,6 +212,44 @@ TEST(PageLoop, JobDecodeLimitBoundsDecodesAtOnceAndKeepsThePages)
         EXPECT_TRUE(serial[i] == free[i]) << "page " << i + 1;
         EXPECT_TRUE(pairs[i] == free[i]) << "page " << i + 1;
     }
+}
+
+TEST(PageLoop, PageWaitingForOnePictureKeepsDecodingTheLaterPages)
+{
+    // The first page's photograph cannot get memory until the test lets it
+    // go; the small pictures of the later pages still get decoded meanwhile,
+    // all of them, not just as many as there are cores.
+    using namespace std::chrono_literals;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr int kLater = 12;
+    TAppState app;
+    app.pictures.Add(testutil::writeSolidPicture(dir.path(), QStringLiteral("big.png"), 1600, 1600,
+                                                 QColor(200, 30, 30), "png"));
+    for (int i = 0; i < kLater; ++i)
+        app.pictures.Add(testutil::writeSolidPicture(dir.path(), QStringLiteral("p%1.png").arg(i, 2, 10, QChar('0')),
+                                                     60, 40, QColor(15 * i, 90, 200), "png"));
+    app.settings.PageMode = pmFullsize;
+    app.output.PdfDpi = 72;
+    ASSERT_TRUE(PrepareOutputLayout(app, aoPdf).OutputsEnabled);
+    ASSERT_EQ(app.state.LastPage, kLater);
+
+    // Room for the small pictures beside this, not for the large one.
+    TDecodeBudget &shared = TDecodeBudget::Shared();
+    TDecodeBudget::TReservation gate = shared.Reserve(shared.Total() - (qint64(12) << 20));
+    const quint64 before = PictureDecodeCount();
+    TKeepingSink sink;
+    TExportResult res;
+    std::thread job([&] { res = RunPageLoop(app, TPageLoopJob(), sink); });
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (PictureDecodeCount() - before < quint64(1 + kLater) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(2ms);
+    const quint64 started = PictureDecodeCount() - before;
+    gate.Release();
+    job.join();
+    EXPECT_EQ(started, quint64(1 + kLater)) << "later pages were not decoded while the first one waited";
+    ASSERT_TRUE(res.ok) << res.error.toStdString();
+    EXPECT_EQ(sink.pages.size(), size_t(1 + kLater));
 }
 
 TEST(PageLoop, ImageSinkHandsBackWhatItHeldInTheJobLimit)
