@@ -233,7 +233,12 @@ TDecodeBudget &TDecodeBudget::Shared()
 {
     // Never destroyed: decoder buffers may still be handed back while the
     // process exits.
-    static TDecodeBudget *budget = new TDecodeBudget([] { return ReadMemory(); });
+    static TDecodeBudget *budget = [] {
+        auto *b = new TDecodeBudget([] { return ReadMemory(); });
+        if (FreshMemoryIsCheap())
+            b->SetBufferPoolCap(0);
+        return b;
+    }();
     return *budget;
 }
 
@@ -544,7 +549,32 @@ void TDecodeBudget::ResetPeak()
 
 qint64 TDecodeBudget::IdleCapLocked() const
 {
-    return std::min<qint64>(m_total / 4, kBufferPoolCap);
+    return std::min<qint64>(m_total / 4, m_poolCap);
+}
+
+qint64 TDecodeBudget::BufferPoolCap() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_poolCap;
+}
+
+void TDecodeBudget::SetBufferPoolCap(qint64 bytes)
+{
+    std::vector<TBlock> toFree;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_poolCap = std::max<qint64>(0, bytes);
+        TrimIdleLocked(std::max<qint64>(0, IdleCapLocked() - m_lentBytes), toFree);
+    }
+    for (const TBlock &b : toFree)
+        ::munmap(b.base, b.capacity);
+}
+
+bool TDecodeBudget::FreshMemoryIsCheap(const QString &root)
+{
+    // The chosen mode is the one in brackets: "always [madvise] never".
+    const QByteArray modes = ReadSmallFile(root + QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+    return modes.contains("[always]") || modes.contains("[madvise]");
 }
 
 void TDecodeBudget::TrimIdleLocked(qint64 limit, std::vector<TBlock> &toFree)

@@ -153,6 +153,12 @@ public:
     void PutBuffer(void *block, std::size_t bytes);
     // Bytes held in idle cached buffers.
     qint64 IdleBytes() const;
+    // The most the cache may hold, lent and idle together (besides a
+    // quarter of the total). kBufferPoolCap unless changed; the shared
+    // budget keeps nothing where the kernel hands out huge pages on
+    // request (FreshMemoryIsCheap).
+    qint64 BufferPoolCap() const;
+    void SetBufferPoolCap(qint64 bytes);
     // Returns every idle buffer and the allocator's free memory to the
     // system; called when a job ends.
     void ReleaseIdle();
@@ -165,6 +171,11 @@ public:
     // progressive photo (a 15-megapixel one without chroma subsampling needs
     // 88 MB), not for one of every size a long job has seen.
     static constexpr qint64 kBufferPoolCap = qint64(96) << 20;
+    // Whether fresh memory asked for huge pages gets them (transparent huge
+    // pages "always" or "madvise"): then a first touch costs one fault per
+    // 2 MiB, and keeping idle buffers saves next to nothing while they
+    // stay resident. Reads `root`/sys when given (tests).
+    static bool FreshMemoryIsCheap(const QString &root = QString());
     // How many later requests may be granted before one still waiting.
     static constexpr int kMaxPassed = 32;
 
@@ -214,6 +225,7 @@ private:
     std::chrono::steady_clock::time_point m_lastLook{};
     bool m_looked = false;
     qint64 m_lentBytes = 0;  // cached-size buffers handed out and not yet back
+    qint64 m_poolCap = kBufferPoolCap;
 };
 
 // How a budgeted decode ended.

@@ -258,6 +258,9 @@ TEST(DecodeBudget, ReusedDecoderBuffersGiveTheSameBitmaps)
         files.push_back({path, i % 2 ? 0 : 300});
     }
     TDecodeBudget &shared = TDecodeBudget::Shared();
+    // The shared cache may be off on this machine (huge pages): on for this.
+    const qint64 cap = shared.BufferPoolCap();
+    shared.SetBufferPoolCap(TDecodeBudget::kBufferPoolCap);
     std::vector<QImage> fresh;
     for (const TFile &f : files) {
         shared.ReleaseIdle();
@@ -272,6 +275,7 @@ TEST(DecodeBudget, ReusedDecoderBuffersGiveTheSameBitmaps)
         }
     EXPECT_GT(shared.IdleBytes(), 0) << "the decoder's large buffers did not go through the cache";
     shared.ReleaseIdle();
+    shared.SetBufferPoolCap(cap);
 }
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
@@ -387,6 +391,40 @@ TEST(DecodeBudget, MemoryIsReadFromTheSystemAndControlGroupFiles)
         EXPECT_EQ(m.groupLimit, c.groupLimit);
         EXPECT_EQ(m.groupFree, c.groupFree);
     }
+}
+
+TEST(DecodeBudget, BufferCacheIsKeptOnlyWhereFreshMemoryIsCostly)
+{
+    struct TRow {
+        const char *enabled;  // transparent_hugepage/enabled; null: no such file
+        bool cheap;
+    };
+    const TRow rows[] = {
+        {"[always] madvise never\n", true},
+        {"always [madvise] never\n", true},
+        {"always madvise [never]\n", false},
+        {nullptr, false},
+    };
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.enabled ? row.enabled : "missing");
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        if (row.enabled) {
+            ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("sys/kernel/mm/transparent_hugepage")));
+            QFile f(root.filePath(QStringLiteral("sys/kernel/mm/transparent_hugepage/enabled")));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(row.enabled);
+        }
+        EXPECT_EQ(TDecodeBudget::FreshMemoryIsCheap(root.path()), row.cheap);
+    }
+
+    // Without a cache, a buffer handed back goes back to the system at once.
+    TDecodeBudget budget(64 * kMiB);
+    budget.SetBufferPoolCap(0);
+    void *block = budget.GetBuffer(4 * kMiB);
+    ASSERT_NE(block, nullptr);
+    budget.PutBuffer(block, 4 * kMiB);
+    EXPECT_EQ(budget.IdleBytes(), 0);
 }
 
 TEST(DecodeBudget, SizeFollowsWhatTheMachineHasFree)
