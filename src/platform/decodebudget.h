@@ -101,7 +101,8 @@ public:
     void SetTotal(qint64 totalBytes);
 
     // Waits until `bytes` fit beside the other reservations (or, for more
-    // than the whole budget, until no other reservation is held).
+    // than the whole budget, until no other reservation is held, or with
+    // SetOversizeRoom until the others fit that room).
     // Requests are granted in arrival order, except that one that fits may
     // go before earlier ones still waiting for room, each of which lets at
     // most kMaxPassed requests by: a large picture waiting for memory does
