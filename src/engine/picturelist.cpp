@@ -213,13 +213,13 @@ bool ScanOne(const QString &folder, QStringList &list, const QStringList &extens
         return false;
     // Names that are not text in the locale's encoding do not come through
     // QDir; they are listed by their bytes and reached through links.
-    for (const QString &file : NonTextFilesIn(folder)) {
+    for (const QString &file : NonTextFilesIn(folder, stop)) {
         const QString name = QFileInfo(file).fileName();
         const int dot = name.lastIndexOf(QLatin1Char('.'));
         if (dot >= 0 && extensions.contains(name.mid(dot).toLower()))
             list.append(file);
     }
-    return true;
+    return !stop();
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ QString UsablePath(const QByteArray &path)
     return link;
 }
 
-QStringList NonTextFilesIn(const QString &folder)
+QStringList NonTextFilesIn(const QString &folder, const std::function<bool()> &stopped)
 {
     QStringList files;
     const QByteArray dirPath = QFile::encodeName(folder);
@@ -60,6 +60,8 @@ QStringList NonTextFilesIn(const QString &folder)
     if (!dir)
         return files;
     while (const dirent *e = ::readdir(dir)) {
+        if (stopped && stopped())
+            break;
         const QByteArray name(e->d_name);
         if (IsTextName(name))
             continue;

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Whether `name` (bytes as the system has them) survives the trip through
 // QString.
@@ -19,4 +20,6 @@ QString UsablePath(const QByteArray &path);
 
 // Usable paths of the files (and links to files) directly in `folder`
 // whose names are not text; the others are found by the usual means.
-QStringList NonTextFilesIn(const QString &folder);
+// `stopped`, when given, is asked before each entry: once it says yes, the
+// listing ends with what it found so far.
+QStringList NonTextFilesIn(const QString &folder, const std::function<bool()> &stopped = {});

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <ctime>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -297,6 +298,30 @@ TEST_F(ScanFolderTest, ListsPicturesSortedAndDepthFirst)
         EXPECT_EQ(ScanFolder(c.folder, list, exts, false, c.recurse), 0);
         EXPECT_EQ(Relative(list), c.expected);
     }
+}
+
+TEST(ScanFolderStop, NamesThatAreNotTextAreListedUntilTold)
+{
+    // Such names are read apart from the others, each given a link: a
+    // folder of many of them must still be given up part way.
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QByteArray dir = QFile::encodeName(tmp.path());
+    for (int i = 0; i < 30; ++i) {
+        const QByteArray name = dir + "/caf\xe9" + QByteArray::number(i) + ".jpg";
+        const int fd = ::open(name.constData(), O_CREAT | O_WRONLY, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    QStringList all;
+    ScanFolder(tmp.path(), all, {".jpg"}, false, false);
+    ASSERT_EQ(all.size(), 30);
+
+    int asked = 0;
+    QStringList some;
+    ScanFolder(tmp.path(), some, {".jpg"}, false, false, [&] { return ++asked > 3; });
+    EXPECT_LT(some.size(), 3);
+    EXPECT_LE(asked, 6) << "the listing went on after it was told to stop";
 }
 
 TEST_F(ScanFolderTest, RelativeFolderGivesFullPaths)
