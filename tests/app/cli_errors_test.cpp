@@ -1,45 +1,26 @@
 // The command line's answers to wrong requests and to requests that would
 // destroy one of the user's files: a message, a clear exit code, never an
 // abort and never a file lost.
+#include "app/clirun.h"
 #include "common/testutil.h"
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct TCliResult {
-    bool crashed = true;
-    int exitCode = -1;
-    QString out, err;
-};
+using TCliResult = clirun::TResult;
 
 // Runs the program with no display of any kind.
 TCliResult RunWithoutDisplay(const QStringList &args, const QString &dataHome = QString())
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QLatin1String(name));
+    QProcessEnvironment env = clirun::EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
     if (!dataHome.isEmpty())
         env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(SC_BINARY_DIR "/sheetcrafter"), args);
-    TCliResult r;
-    if (!p.waitForStarted(10000) || !p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.crashed = p.exitStatus() != QProcess::NormalExit;
-    r.exitCode = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return clirun::Run(args, env);
 }
 
 QByteArray Digest(const QString &path)

@@ -1,4 +1,5 @@
 // The headless command line, run as the built program.
+#include "app/clirun.h"
 #include "common/testutil.h"
 #include "engine/appstate.h"
 #include "storage/presets.h"
@@ -17,30 +18,14 @@
 
 namespace {
 
-struct TRun {
-    int exitCode = -1;
-    QString out, err;
-};
+using TRun = clirun::TResult;
 
 TRun RunCli(const QStringList &args, const QString &dataHome = QString())
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));  // must not need one
+    QProcessEnvironment env = clirun::EnvironmentWithout({"DISPLAY"});  // must not need one
     if (!dataHome.isEmpty())
         env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(SC_BINARY_DIR "/sheetcrafter"), args);
-    TRun r;
-    if (!p.waitForStarted(10000) || !p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return clirun::Run(args, env);
 }
 
 QString Tool(const QString &program, const QStringList &args)

@@ -1,38 +1,21 @@
 // The command line with its loadable modules missing: the pictures and jobs
 // that need one fail with a message naming it; everything else works.
+#include "app/clirun.h"
 #include "common/testutil.h"
 #include "output/imagewriter.h"
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct TRun {
-    int exitCode = -1;
-    QString err;
-};
-
-TRun RunWithModulesIn(const QString &moduleFolder, const QStringList &args)
+clirun::TResult RunWithModulesIn(const QString &moduleFolder, const QStringList &args)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
+    QProcessEnvironment env = clirun::EnvironmentWithout({"DISPLAY"});
     env.insert(QStringLiteral("SHEETCRAFTER_MODULE_DIR"), moduleFolder);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(SC_BINARY_DIR "/sheetcrafter"), args);
-    TRun r;
-    if (!p.waitForStarted(10000) || !p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return clirun::Run(args, env);
 }
 
 }  // namespace
@@ -74,7 +57,7 @@ TEST(CliModules, MissingModuleFailsOnlyWhatNeedsIt)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.output);
         const QString target = QDir(out.path()).filePath(QLatin1String(c.output));
-        const TRun r = RunWithModulesIn(none.path(), QStringList{"--quiet", "--export", target} + c.pictures);
+        const clirun::TResult r = RunWithModulesIn(none.path(), QStringList{"--quiet", "--export", target} + c.pictures);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
         if (c.message.isEmpty())
             EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
