@@ -62,7 +62,11 @@ public:
         return true;
     }
     bool Finish(QStringList *, QString *) override { return true; }
-    void Abort() override {}
+    void Abort() override
+    {
+        if (m_painter.isActive())
+            m_painter.end();
+    }
     std::vector<QImage> pages;
 
 private:

@@ -3,6 +3,7 @@
 #include "common/testutil.h"
 #include "engine/appstate.h"
 #include "output/imagesink.h"
+#include "output/pagecompare.h"
 #include "output/pageloop.h"
 #include "platform/decodebudget.h"
 #include "platform/picturedecode.h"
@@ -120,46 +121,6 @@ TEST(PageLoop, DrivesTheSinkPageByPage)
     }
 }
 
-namespace {
-
-// Keeps a copy of every page drawn.
-class TKeepingSink : public TPageSink {
-public:
-    bool BeginDocument(const TSinkDocument &doc, QString *) override
-    {
-        m_doc = doc;
-        return true;
-    }
-    QPainter *BeginPage(int, QString *) override
-    {
-        m_canvas = QImage(m_doc.width, m_doc.height, QImage::Format_RGB32);
-        m_canvas.fill(Qt::white);
-        m_painter.begin(&m_canvas);
-        return &m_painter;
-    }
-    bool EndPage(int, QString *) override
-    {
-        m_painter.end();
-        pages.push_back(m_canvas);
-        return true;
-    }
-    bool Finish(QStringList *, QString *) override { return true; }
-    void Abort() override
-    {
-        if (m_painter.isActive())
-            m_painter.end();
-    }
-
-    std::vector<QImage> pages;
-
-private:
-    TSinkDocument m_doc;
-    QImage m_canvas;
-    QPainter m_painter;
-};
-
-}  // namespace
-
 TEST(PageLoop, JobDecodeLimitBoundsDecodesAtOnceAndKeepsThePages)
 {
     // One picture a page, all of one size, so every decode reserves the
@@ -180,7 +141,7 @@ TEST(PageLoop, JobDecodeLimitBoundsDecodesAtOnceAndKeepsThePages)
     };
     TDecodeBudget &shared = TDecodeBudget::Shared();
     auto run = [&](TAppState &app, qint64 limit, qint64 *peak) {
-        TKeepingSink sink;
+        testutil::TCaptureSink sink;
         TPageLoopJob job;
         job.decodeBytes = limit;
         shared.ResetPeak();
@@ -238,7 +199,7 @@ TEST(PageLoop, PageWaitingForOnePictureKeepsDecodingTheLaterPages)
     TDecodeBudget &shared = TDecodeBudget::Shared();
     TDecodeBudget::TReservation gate = shared.Reserve(shared.Total() - (qint64(12) << 20));
     const quint64 before = PictureDecodeCount();
-    TKeepingSink sink;
+    testutil::TCaptureSink sink;
     TExportResult res;
     std::thread job([&] { res = RunPageLoop(app, TPageLoopJob(), sink); });
     const auto until = std::chrono::steady_clock::now() + 20s;
