@@ -91,12 +91,16 @@ bool TImageSink::EndPage(int page, QString *error)
     // The page and the encoder's buffers stay in the job's memory limit
     // until the encode is done: the next page's decodes run beside it in
     // what is left, so a long job needs no more than a page of one. The
-    // encode ends on its own, so it is an ordinary reservation that the
-    // decodes wait for, and it waits for the running decodes to make room.
-    m_canvasHeld.Release();
-    auto held = std::make_shared<TDecodeBudget::TReservation>(
-        m_doc.memory ? m_doc.memory->Reserve(CanvasBytes(m_doc) + EncoderBytes(m_doc))
-                     : TDecodeBudget::TReservation());
+    // encoder's buffers wait for the running decodes to make room, and the
+    // page stays counted meanwhile: given back first, the later pages'
+    // decodes would take its place while it is still there. Once the encode
+    // can start it ends on its own, so the page becomes an ordinary
+    // reservation that the decodes wait for.
+    TDecodeBudget::TReservation encoder =
+        m_doc.memory ? m_doc.memory->Reserve(EncoderBytes(m_doc)) : TDecodeBudget::TReservation();
+    m_canvasHeld.EndHold();
+    auto held = std::make_shared<std::pair<TDecodeBudget::TReservation, TDecodeBudget::TReservation>>(
+        std::move(m_canvasHeld), std::move(encoder));
     QImage canvas = std::exchange(m_canvas, QImage());
     const TImageFileFormat fmt = m_format;
     const int dpi = m_doc.dpi;
@@ -106,7 +110,8 @@ bool TImageSink::EndPage(int page, QString *error)
         if (!EncodeImage(canvas, fmt, dpi, e.data, e.error, quality) && e.error.isEmpty())
             e.error = QStringLiteral("the encoder failed");
         canvas = QImage();
-        held->Release();
+        held->first.Release();
+        held->second.Release();
         return e;
     });
     return true;

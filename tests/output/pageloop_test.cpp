@@ -213,6 +213,46 @@ TEST(PageLoop, PageWaitingForOnePictureKeepsDecodingTheLaterPages)
     EXPECT_EQ(sink.pages.size(), size_t(1 + kLater));
 }
 
+TEST(PageLoop, ImageSinkKeepsAFinishedPageCountedWhileItsEncodeWaits)
+{
+    // A finished page waits for its encoder's memory while the next page's
+    // decodes still run. The page is still there meanwhile, so it must stay
+    // in the job's limit: otherwise the decodes are granted its place too.
+    using namespace std::chrono_literals;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TImageSink sink(dir.filePath(QStringLiteral("page.png")));
+    TSinkDocument doc;
+    doc.width = 300;
+    doc.height = 200;
+    doc.dpi = 72;
+    doc.last = 1;
+    doc.pageCount = 2;
+    const qint64 canvas = sink.PageMemory(doc);
+    constexpr qint64 kDecode = 1000;
+    TDecodeBudget memory(canvas + kDecode);
+    doc.memory = &memory;
+    QString error;
+    ASSERT_TRUE(sink.BeginDocument(doc, &error)) << error.toStdString();
+    ASSERT_NE(sink.BeginPage(0, &error), nullptr) << error.toStdString();
+    // A later page's decode fills what the page leaves.
+    TDecodeBudget::TReservation decode = memory.Reserve(kDecode);
+    bool ended = false;
+    std::thread endPage([&] { ended = sink.EndPage(0, &error); });
+    while (memory.Waiting() == 0)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(memory.Reserved(), canvas + kDecode) << "the page left the limit while still drawn";
+    decode.Release();
+    endPage.join();
+    ASSERT_TRUE(ended) << error.toStdString();
+    ASSERT_NE(sink.BeginPage(1, &error), nullptr) << error.toStdString();
+    ASSERT_TRUE(sink.EndPage(1, &error)) << error.toStdString();
+    QStringList files;
+    ASSERT_TRUE(sink.Finish(&files, &error)) << error.toStdString();
+    EXPECT_EQ(files.size(), 2);
+    EXPECT_EQ(memory.Reserved(), 0);
+}
+
 TEST(PageLoop, ImageSinkHandsBackWhatItHeldInTheJobLimit)
 {
     // The picture-file sink holds its canvas, and a page being encoded, in
