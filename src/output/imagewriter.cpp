@@ -181,7 +181,10 @@ void EncodeStrip(const QImage &page, bool grey, bool last, int level, TStrip &st
     z_stream z{};
     if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return;
-    strip.deflated.resize(qsizetype(deflateBound(&z, uLong((rowBytes + 1) * size_t(strip.rows)))) + 64);
+    // Photographic pages deflate to a fraction of their samples: start the
+    // output there and grow it, rather than asking for the worst case.
+    const uLong raw = uLong((rowBytes + 1) * size_t(strip.rows));
+    strip.deflated.resize(qsizetype(std::min<uLong>(deflateBound(&z, raw) + 64, raw / 8 + 4096)));
     z.next_out = reinterpret_cast<Bytef *>(strip.deflated.data());
     z.avail_out = uInt(strip.deflated.size());
     bool ok = true;
@@ -199,10 +202,25 @@ void EncodeStrip(const QImage &page, bool grey, bool last, int level, TStrip &st
         z.avail_in = uInt(rowBytes + 1);
         const bool end = r + 1 == strip.rows;
         const int flush = end ? (last ? Z_FINISH : Z_SYNC_FLUSH) : Z_NO_FLUSH;
-        const int rc = deflate(&z, flush);
-        ok = (rc == Z_OK || rc == Z_STREAM_END || rc == Z_BUF_ERROR) && z.avail_in == 0;
-        if (end && last)
-            ok = ok && rc == Z_STREAM_END;
+        for (;;) {
+            if (z.avail_out == 0) {
+                const qsizetype used = qsizetype(z.total_out);
+                strip.deflated.resize(used + std::max<qsizetype>(used, 4096));
+                z.next_out = reinterpret_cast<Bytef *>(strip.deflated.data()) + used;
+                z.avail_out = uInt(strip.deflated.size() - used);
+            }
+            const int rc = deflate(&z, flush);
+            if (rc == Z_STREAM_ERROR) {
+                ok = false;
+                break;
+            }
+            // Done with this row once the input is taken and the output
+            // buffer was not filled (so everything the flush asks for is out).
+            if (z.avail_in == 0 && z.avail_out > 0) {
+                ok = !(end && last) || rc == Z_STREAM_END;
+                break;
+            }
+        }
         std::swap(prev, cur);
     }
     strip.deflated.resize(qsizetype(z.total_out));
