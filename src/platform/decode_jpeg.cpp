@@ -2,7 +2,9 @@
 #include "platform/decodebudget.h"
 #include "platform/exif.h"
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <cstdio>
 #include <memory>
@@ -19,6 +21,123 @@ constexpr size_t kSourceBufferBytes = 64 * 1024;
 constexpr int kMaxScans = 500;
 
 const JOCTET kFakeEoi[2] = {0xFF, JPEG_EOI};
+
+std::atomic<TCoefficientStore> g_coefficientStore{TCoefficientStore::DcScansOnly};
+
+// ---------------------------------------------------------------------------
+// The compact coefficient store
+//
+// libjpeg keeps the coefficients of a progressive file in "virtual arrays"
+// that it may page out to a backing store of the system's choosing when it
+// is told that memory is short. A decode whose AC scans were dropped is told
+// so on purpose: it then keeps a few rows of blocks at hand and writes the
+// rest here, where only the first coefficient of each block is kept. Should
+// a block with any other coefficient arrive, the store keeps whole blocks
+// from then on, so it never changes what the decoder reads back.
+
+// The decoder on this thread whose arrays go to the compact store, set
+// while libjpeg sizes them (in jpeg_start_decompress).
+thread_local const void *t_compactFor = nullptr;
+
+}  // namespace
+
+// libjpeg's handle on one backing store: the three calls it makes into us,
+// then the slot where the library's own file-based stores keep their file,
+// which holds our state instead.
+struct TStoreInfo {
+    void (*read)(j_common_ptr, TStoreInfo *, void *, long, long);
+    void (*write)(j_common_ptr, TStoreInfo *, void *, long, long);
+    void (*close)(j_common_ptr, TStoreInfo *);
+    void *state;
+};
+
+namespace {
+
+struct TCompactCoefficients {
+    size_t blocks;
+    JCOEF *dc;     // the first coefficient of every block
+    JBLOCK *whole; // every coefficient, once a block with others has come
+};
+
+// Leaves through the decoder's error handler (a longjmp: nothing here may
+// need destroying when it is called).
+void storeFailed(j_common_ptr cinfo, int code)
+{
+    if (code == JERR_OUT_OF_MEMORY)
+        NoteAllocationFailure();
+    cinfo->err->msg_code = code;
+    cinfo->err->msg_parm.i[0] = 0;
+    (*cinfo->err->error_exit)(cinfo);
+}
+
+bool storeRange(const TCompactCoefficients *c, long offset, long bytes, size_t *first, size_t *count)
+{
+    constexpr long kBlock = long(sizeof(JBLOCK));
+    if (offset < 0 || bytes < 0 || offset % kBlock != 0 || bytes % kBlock != 0)
+        return false;
+    *first = size_t(offset / kBlock);
+    *count = size_t(bytes / kBlock);
+    return *first <= c->blocks && *count <= c->blocks - *first;
+}
+
+void compactWrite(j_common_ptr cinfo, TStoreInfo *info, void *buffer, long offset, long bytes)
+{
+    auto *c = static_cast<TCompactCoefficients *>(info->state);
+    size_t first = 0, count = 0;
+    if (!storeRange(c, offset, bytes, &first, &count))
+        storeFailed(cinfo, JERR_BAD_VIRTUAL_ACCESS);
+    const JBLOCK *in = static_cast<const JBLOCK *>(buffer);
+    if (!c->whole) {
+        static const JCOEF kZeros[DCTSIZE2 - 1] = {};
+        size_t i = 0;
+        for (; i < count && std::memcmp(&in[i][1], kZeros, sizeof(kZeros)) == 0; ++i)
+            c->dc[first + i] = in[i][0];
+        if (i == count)
+            return;
+        c->whole = static_cast<JBLOCK *>(std::calloc(c->blocks, sizeof(JBLOCK)));
+        if (!c->whole)
+            storeFailed(cinfo, JERR_OUT_OF_MEMORY);
+        for (size_t b = 0; b < c->blocks; ++b)
+            c->whole[b][0] = c->dc[b];
+    }
+    std::memcpy(c->whole + first, in, count * sizeof(JBLOCK));
+}
+
+void compactRead(j_common_ptr cinfo, TStoreInfo *info, void *buffer, long offset, long bytes)
+{
+    const auto *c = static_cast<const TCompactCoefficients *>(info->state);
+    size_t first = 0, count = 0;
+    if (!storeRange(c, offset, bytes, &first, &count))
+        storeFailed(cinfo, JERR_BAD_VIRTUAL_ACCESS);
+    auto *out = static_cast<JBLOCK *>(buffer);
+    if (c->whole) {
+        std::memcpy(out, c->whole + first, count * sizeof(JBLOCK));
+        return;
+    }
+    std::memset(out, 0, count * sizeof(JBLOCK));
+    for (size_t i = 0; i < count; ++i)
+        out[i][0] = c->dc[first + i];
+}
+
+void compactClose(j_common_ptr, TStoreInfo *info)
+{
+    auto *c = static_cast<TCompactCoefficients *>(info->state);
+    info->state = nullptr;
+    if (!c)
+        return;
+    std::free(c->dc);
+    std::free(c->whole);
+    std::free(c);
+}
+
+}  // namespace
+
+void SetCoefficientStore(TCoefficientStore store)
+{
+    g_coefficientStore = store;
+}
+
+namespace {
 
 // Reads the file through pread in large blocks and remembers where the data
 // ran out, so that a file cut short can be told from one that merely lacks
@@ -115,6 +234,7 @@ struct TJpegJob {
     int hintW = 0;
     int hintH = 0;
     bool noBlockSmoothing = false;
+    bool dcScansOnly = false;  // the AC scans were dropped
     TJpegHeader header;
     int orientation = 0;
     int reduction = 1;
@@ -149,6 +269,7 @@ bool runJpeg(TJpegJob &job)
     job.err.pub.emit_message = emitMessage;
     job.err.pub.output_message = outputMessage;
     if (setjmp(job.err.jump)) {
+        t_compactFor = nullptr;
         jpeg_destroy_decompress(cinfo);
         return false;
     }
@@ -226,7 +347,13 @@ bool runJpeg(TJpegJob &job)
         jpeg_destroy_decompress(cinfo);
         return false;
     }
+    const TCoefficientStore store = g_coefficientStore;
+    const bool compact = cinfo->progressive_mode
+                         && (store == TCoefficientStore::Always
+                             || (store == TCoefficientStore::DcScansOnly && job.dcScansOnly));
+    t_compactFor = compact ? static_cast<const void *>(cinfo) : nullptr;
     jpeg_start_decompress(cinfo);
+    t_compactFor = nullptr;
     JSAMPARRAY cmykRow = nullptr;
     if (cmyk)
         cmykRow = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
@@ -293,6 +420,7 @@ TJpegPicture DecodeJpeg(const TPictureFile &file, int hintW, int hintH, bool ski
     job->hintW = hintW;
     job->hintH = hintH;
     job->noBlockSmoothing = src->memory != nullptr;
+    job->dcScansOnly = src->memory != nullptr;
     if (!runJpeg(*job))
         return result;
     result.image = ApplyOrientation(image, job->orientation);
@@ -391,7 +519,50 @@ bool DropAcScans(const QByteArray &in, QByteArray &out)
 // buffer cache, so that the next picture reuses memory that is already
 // mapped instead of faulting in fresh zeroed pages. libjpeg clears whatever
 // it needs cleared itself, so a reused buffer cannot change the result.
+//
+// The library also asks how much memory its whole-picture arrays may take,
+// and for a backing store when they may not all stay in memory. A decode
+// that uses the compact store gets room for a few rows of blocks and the
+// store; every other one gets the library's own answers: all it asks for,
+// within max_memory_to_use when that is set, and an error where it would
+// need a backing store.
 extern "C" {
+size_t jpeg_mem_available(j_common_ptr cinfo, size_t min_bytes_needed, size_t max_bytes_needed,
+                          size_t already_allocated)
+{
+    if (cinfo == decode::t_compactFor)
+        return std::min(max_bytes_needed, 2 * min_bytes_needed);
+    const long cap = cinfo->mem->max_memory_to_use;
+    if (cap > 0)
+        return size_t(cap) > already_allocated ? size_t(cap) - already_allocated : 0;
+    return max_bytes_needed;
+}
+
+void jpeg_open_backing_store(j_common_ptr cinfo, decode::TStoreInfo *info, long total_bytes_needed)
+{
+    if (cinfo != decode::t_compactFor || total_bytes_needed < 0
+        || total_bytes_needed % long(sizeof(JBLOCK)) != 0) {
+        cinfo->err->msg_code = JERR_NO_BACKING_STORE;
+        (*cinfo->err->error_exit)(cinfo);
+    }
+    auto *c = static_cast<decode::TCompactCoefficients *>(std::calloc(1, sizeof(decode::TCompactCoefficients)));
+    if (c) {
+        c->blocks = size_t(total_bytes_needed) / sizeof(JBLOCK);
+        c->dc = static_cast<JCOEF *>(std::calloc(std::max<size_t>(1, c->blocks), sizeof(JCOEF)));
+    }
+    if (!c || !c->dc) {
+        std::free(c);
+        NoteAllocationFailure();
+        cinfo->err->msg_code = JERR_OUT_OF_MEMORY;
+        cinfo->err->msg_parm.i[0] = 0;
+        (*cinfo->err->error_exit)(cinfo);
+    }
+    info->read = decode::compactRead;
+    info->write = decode::compactWrite;
+    info->close = decode::compactClose;
+    info->state = c;
+}
+
 void *jpeg_get_large(j_common_ptr, size_t sizeofobject)
 {
     return TDecodeBudget::Shared().GetBuffer(sizeofobject);

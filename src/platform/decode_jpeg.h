@@ -32,6 +32,16 @@ struct TJpegPicture {
 // scans, which cannot change the result at that scale.
 TJpegPicture DecodeJpeg(const TPictureFile &file, int hintW, int hintH, bool skipUnneededScans = true);
 
+// Where libjpeg keeps the whole-picture coefficients of a progressive file.
+// Every block holds 64 coefficients, but a file whose AC scans were dropped
+// (1/8 scale) has only the first one of each block set: `DcScansOnly` keeps
+// that one alone (a sixty-fourth of the memory), still holding whole blocks
+// for any picture where an AC coefficient turns up after all. `Whole` is the
+// library's own way; `Always` puts every progressive decode through the
+// compact store (tests, to show it gives what the library's way does).
+enum class TCoefficientStore { Whole, DcScansOnly, Always };
+void SetCoefficientStore(TCoefficientStore store);
+
 // Copies a JPEG stream without the scans that carry only AC coefficients
 // no component needs at 1/8 scale. False when the stream is damaged or not
 // progressive.

@@ -419,11 +419,10 @@ TEST(DecodeJpegVariants, GreyscaleComesOutGrey)
     EXPECT_TRUE(colourNear(d.bitmap, 10, 10, QColor(90, 90, 90), 3));
 }
 
-TEST(DecodeJpegVariants, ProgressiveAtOneEighthSkipsAcScansWithIdenticalResult)
+// A progressive JPEG of noise, so that every block has AC coefficients.
+void WriteProgressiveNoise(const QString &path, int width, int height)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("progressive.jpg");
-    QImage img(400, 304, QImage::Format_RGB888);
+    QImage img(width, height, QImage::Format_RGB888);
     quint32 seed = 7;
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) {
@@ -434,6 +433,13 @@ TEST(DecodeJpegVariants, ProgressiveAtOneEighthSkipsAcScansWithIdenticalResult)
     w.setProgressiveScanWrite(true);
     w.setQuality(90);
     ASSERT_TRUE(w.write(img));
+}
+
+TEST(DecodeJpegVariants, ProgressiveAtOneEighthSkipsAcScansWithIdenticalResult)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("progressive.jpg");
+    WriteProgressiveNoise(path, 400, 304);
 
     decode::TPictureFile file;
     ASSERT_TRUE(file.open(path));
@@ -452,6 +458,60 @@ TEST(DecodeJpegVariants, ProgressiveAtOneEighthSkipsAcScansWithIdenticalResult)
     }
     // A damaged stream is left to the ordinary decode.
     EXPECT_FALSE(decode::DropAcScans(whole.left(whole.size() - 100), dcOnly));
+}
+
+TEST(DecodeJpegVariants, CompactCoefficientStoreGivesTheLibrarysPixels)
+{
+    // The compact store keeps one coefficient a block and must switch to
+    // whole blocks the moment any other one arrives: decoded through it,
+    // every scale, with or without the AC scans, and a file cut short in
+    // the middle of its scans give what the library's own arrays give.
+    struct TResetStore {
+        ~TResetStore() { decode::SetCoefficientStore(decode::TCoefficientStore::DcScansOnly); }
+    } reset;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("progressive.jpg");
+    WriteProgressiveNoise(path, 400, 304);
+    QFile whole(path);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    const QString cut = dir.filePath("cut.jpg");
+    QFile cutFile(cut);
+    ASSERT_TRUE(cutFile.open(QIODevice::WriteOnly));
+    cutFile.write(bytes.left(bytes.size() * 2 / 3));
+    cutFile.close();
+
+    struct TRow {
+        const char *name;
+        const QString *path;
+        QSize hint;
+        bool skipAcScans;
+        int reduction;
+    };
+    const TRow rows[] = {
+        {"1/8, AC scans dropped", &path, QSize(50, 38), true, 8},
+        {"1/8, AC scans decoded", &path, QSize(50, 38), false, 8},
+        {"1/4", &path, QSize(100, 76), false, 4},
+        {"1/2", &path, QSize(200, 152), false, 2},
+        {"full size", &path, QSize(0, 0), false, 1},
+        {"cut short, 1/8", &cut, QSize(50, 38), true, 8},
+        {"cut short, full size", &cut, QSize(0, 0), false, 1},
+    };
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.name);
+        decode::TPictureFile file;
+        ASSERT_TRUE(file.open(*row.path));
+        decode::SetCoefficientStore(decode::TCoefficientStore::Whole);
+        const decode::TJpegPicture library =
+            decode::DecodeJpeg(file, row.hint.width(), row.hint.height(), row.skipAcScans);
+        decode::SetCoefficientStore(decode::TCoefficientStore::Always);
+        const decode::TJpegPicture compact =
+            decode::DecodeJpeg(file, row.hint.width(), row.hint.height(), row.skipAcScans);
+        ASSERT_FALSE(library.image.isNull());
+        EXPECT_EQ(library.reduction, row.reduction);
+        EXPECT_EQ(compact.reduction, library.reduction);
+        EXPECT_TRUE(compact.image == library.image);
+    }
 }
 
 // ---------------------------------------------------------------------------
