@@ -94,9 +94,12 @@ void compactWrite(j_common_ptr cinfo, TStoreInfo *info, void *buffer, long offse
             c->dc[first + i] = in[i][0];
         if (i == count)
             return;
-        c->whole = static_cast<JBLOCK *>(std::calloc(c->blocks, sizeof(JBLOCK)));
+        // From the decode budget's buffers, as the library's own arrays.
+        const size_t bytes = std::max<size_t>(1, c->blocks) * sizeof(JBLOCK);
+        c->whole = static_cast<JBLOCK *>(TDecodeBudget::Shared().GetBuffer(bytes));
         if (!c->whole)
             storeFailed(cinfo, JERR_OUT_OF_MEMORY);
+        std::memset(c->whole, 0, bytes);
         for (size_t b = 0; b < c->blocks; ++b)
             c->whole[b][0] = c->dc[b];
     }
@@ -126,7 +129,8 @@ void compactClose(j_common_ptr, TStoreInfo *info)
     if (!c)
         return;
     std::free(c->dc);
-    std::free(c->whole);
+    if (c->whole)
+        TDecodeBudget::Shared().PutBuffer(c->whole, std::max<size_t>(1, c->blocks) * sizeof(JBLOCK));
     std::free(c);
 }
 
