@@ -63,6 +63,19 @@ private:
     QPainter m_painter;
 };
 
+// A small picture-file document of pages 0 to `last`, for the sink's
+// memory tests.
+TSinkDocument SmallImageDocument(int last)
+{
+    TSinkDocument doc;
+    doc.width = 300;
+    doc.height = 200;
+    doc.dpi = 72;
+    doc.last = last;
+    doc.pageCount = last + 1;
+    return doc;
+}
+
 }  // namespace
 
 TEST(PageLoop, DrivesTheSinkPageByPage)
@@ -222,12 +235,7 @@ TEST(PageLoop, ImageSinkKeepsAFinishedPageCountedWhileItsEncodeWaits)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     TImageSink sink(dir.filePath(QStringLiteral("page.png")));
-    TSinkDocument doc;
-    doc.width = 300;
-    doc.height = 200;
-    doc.dpi = 72;
-    doc.last = 1;
-    doc.pageCount = 2;
+    TSinkDocument doc = SmallImageDocument(1);
     const qint64 canvas = sink.PageMemory(doc);
     constexpr qint64 kDecode = 1000;
     TDecodeBudget memory(canvas + kDecode);
@@ -274,12 +282,8 @@ TEST(PageLoop, ImageSinkHandsBackWhatItHeldInTheJobLimit)
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         TImageSink sink(dir.filePath(QStringLiteral("page.png")));
-        TSinkDocument doc;
-        doc.width = 300;
-        doc.height = 200;
-        doc.dpi = 72;
-        doc.last = row.end == kAbortWhileDrawing ? row.pages : row.pages - 1;
-        doc.pageCount = doc.last + 1;
+        TSinkDocument doc =
+            SmallImageDocument(row.end == kAbortWhileDrawing ? row.pages : row.pages - 1);
         const qint64 canvas = sink.PageMemory(doc);
         EXPECT_EQ(canvas, 300 * 200 * 4);
         TDecodeBudget memory(canvas + 1000);
