@@ -94,12 +94,13 @@ void compactWrite(j_common_ptr cinfo, TStoreInfo *info, void *buffer, long offse
             c->dc[first + i] = in[i][0];
         if (i == count)
             return;
-        // From the decode budget's buffers, as the library's own arrays.
-        const size_t bytes = std::max<size_t>(1, c->blocks) * sizeof(JBLOCK);
-        c->whole = static_cast<JBLOCK *>(TDecodeBudget::Shared().GetBuffer(bytes));
+        // Whole blocks come from the decode budget's buffers, as the
+        // library's own arrays do.
+        const size_t wholeBytes = std::max<size_t>(1, c->blocks) * sizeof(JBLOCK);
+        c->whole = static_cast<JBLOCK *>(TDecodeBudget::Shared().GetBuffer(wholeBytes));
         if (!c->whole)
             storeFailed(cinfo, JERR_OUT_OF_MEMORY);
-        std::memset(c->whole, 0, bytes);
+        std::memset(c->whole, 0, wholeBytes);
         for (size_t b = 0; b < c->blocks; ++b)
             c->whole[b][0] = c->dc[b];
     }
@@ -545,10 +546,8 @@ size_t jpeg_mem_available(j_common_ptr cinfo, size_t min_bytes_needed, size_t ma
 void jpeg_open_backing_store(j_common_ptr cinfo, decode::TStoreInfo *info, long total_bytes_needed)
 {
     if (cinfo != decode::t_compactFor || total_bytes_needed < 0
-        || total_bytes_needed % long(sizeof(JBLOCK)) != 0) {
-        cinfo->err->msg_code = JERR_NO_BACKING_STORE;
-        (*cinfo->err->error_exit)(cinfo);
-    }
+        || total_bytes_needed % long(sizeof(JBLOCK)) != 0)
+        decode::storeFailed(cinfo, JERR_NO_BACKING_STORE);
     auto *c = static_cast<decode::TCompactCoefficients *>(std::calloc(1, sizeof(decode::TCompactCoefficients)));
     if (c) {
         c->blocks = size_t(total_bytes_needed) / sizeof(JBLOCK);
@@ -556,10 +555,7 @@ void jpeg_open_backing_store(j_common_ptr cinfo, decode::TStoreInfo *info, long 
     }
     if (!c || !c->dc) {
         std::free(c);
-        NoteAllocationFailure();
-        cinfo->err->msg_code = JERR_OUT_OF_MEMORY;
-        cinfo->err->msg_parm.i[0] = 0;
-        (*cinfo->err->error_exit)(cinfo);
+        decode::storeFailed(cinfo, JERR_OUT_OF_MEMORY);
     }
     info->read = decode::compactRead;
     info->write = decode::compactWrite;
