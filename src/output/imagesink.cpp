@@ -96,11 +96,15 @@ bool TImageSink::EndPage(int page, QString *error)
     // decodes would take its place while it is still there. Once the encode
     // can start it ends on its own, so the page becomes an ordinary
     // reservation that the decodes wait for.
-    TDecodeBudget::TReservation encoder =
-        m_doc.memory ? m_doc.memory->Reserve(EncoderBytes(m_doc)) : TDecodeBudget::TReservation();
+    struct TEncodeMemory {
+        TDecodeBudget::TReservation page;
+        TDecodeBudget::TReservation encoder;
+    };
+    auto held = std::make_shared<TEncodeMemory>();
+    if (m_doc.memory)
+        held->encoder = m_doc.memory->Reserve(EncoderBytes(m_doc));
     m_canvasHeld.EndHold();
-    auto held = std::make_shared<std::pair<TDecodeBudget::TReservation, TDecodeBudget::TReservation>>(
-        std::move(m_canvasHeld), std::move(encoder));
+    held->page = std::move(m_canvasHeld);
     QImage canvas = std::exchange(m_canvas, QImage());
     const TImageFileFormat fmt = m_format;
     const int dpi = m_doc.dpi;
@@ -110,8 +114,8 @@ bool TImageSink::EndPage(int page, QString *error)
         if (!EncodeImage(canvas, fmt, dpi, e.data, e.error, quality) && e.error.isEmpty())
             e.error = QStringLiteral("the encoder failed");
         canvas = QImage();
-        held->first.Release();
-        held->second.Release();
+        held->page.Release();
+        held->encoder.Release();
         return e;
     });
     return true;
