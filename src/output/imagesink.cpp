@@ -61,17 +61,26 @@ qint64 TImageSink::PageMemory(const TSinkDocument &doc) const
 
 QPainter *TImageSink::BeginPage(int page, QString *error)
 {
-    if (m_doc.memory)
-        m_canvasHeld = m_doc.memory->Hold(CanvasBytes(m_doc), true);
-    m_canvas = QImage(m_doc.width, m_doc.height, QImage::Format_RGB32);
-    if (m_canvas.isNull()) {
-        *error = QStringLiteral("not enough memory for a page of %1 x %2 pixels")
-                     .arg(m_doc.width)
-                     .arg(m_doc.height);
+    // One canvas serves every page: a fresh page-sized bitmap costs more in
+    // first touches of its memory than the encode of the page before takes,
+    // and two of them would double what a long job needs. So the page before
+    // is waited for here; its encode has had the time the next page's
+    // pictures took to decode meanwhile.
+    if (!Collect(error))
         return nullptr;
+    if (m_canvas.isNull()) {
+        if (m_doc.memory)
+            m_canvasHeld = m_doc.memory->Hold(CanvasBytes(m_doc), true);
+        m_canvas = QImage(m_doc.width, m_doc.height, QImage::Format_RGB32);
+        if (m_canvas.isNull()) {
+            *error = QStringLiteral("not enough memory for a page of %1 x %2 pixels")
+                         .arg(m_doc.width)
+                         .arg(m_doc.height);
+            return nullptr;
+        }
+        m_canvas.setDotsPerMeterX(DotsPerMeter(m_doc.dpi));
+        m_canvas.setDotsPerMeterY(DotsPerMeter(m_doc.dpi));
     }
-    m_canvas.setDotsPerMeterX(DotsPerMeter(m_doc.dpi));
-    m_canvas.setDotsPerMeterY(DotsPerMeter(m_doc.dpi));
     m_canvas.fill(ColorFromTColor(m_doc.paper));
     Q_UNUSED(page);
     m_painter = std::make_unique<QPainter>(&m_canvas);
@@ -81,31 +90,19 @@ QPainter *TImageSink::BeginPage(int page, QString *error)
 bool TImageSink::EndPage(int page, QString *error)
 {
     m_painter.reset();
-    // The page before this one is encoded by now, or nearly.
     if (!Collect(error))
         return false;
     const int written = m_doc.last - m_doc.first + 1;
     m_pendingName = written == 1 || m_multiPage
                         ? m_output
                         : PageFileName(m_output, page + 1, m_doc.pageCount);
-    // The page and the encoder's buffers stay in the job's memory limit
-    // until the encode is done: the next page's decodes run beside it in
-    // what is left, so a long job needs no more than a page of one. The
-    // encoder's buffers wait for the running decodes to make room, and the
-    // page stays counted meanwhile: given back first, the later pages'
-    // decodes would take its place while it is still there. Once the encode
-    // can start it ends on its own, so the page becomes an ordinary
-    // reservation that the decodes wait for.
-    struct TEncodeMemory {
-        TDecodeBudget::TReservation page;
-        TDecodeBudget::TReservation encoder;
-    };
-    auto held = std::make_shared<TEncodeMemory>();
+    // The encoder's buffers come out of the job's memory limit beside the
+    // canvas, which stays held for the whole job: they wait for the running
+    // decodes to make room.
+    auto held = std::make_shared<TDecodeBudget::TReservation>();
     if (m_doc.memory)
-        held->encoder = m_doc.memory->Reserve(EncoderBytes(m_doc));
-    m_canvasHeld.EndHold();
-    held->page = std::move(m_canvasHeld);
-    QImage canvas = std::exchange(m_canvas, QImage());
+        *held = m_doc.memory->Reserve(EncoderBytes(m_doc));
+    QImage canvas = m_canvas;  // shared: the encoder only reads it
     const TImageFileFormat fmt = m_format;
     const int dpi = m_doc.dpi;
     const int quality = m_quality;
@@ -114,8 +111,7 @@ bool TImageSink::EndPage(int page, QString *error)
         if (!EncodeImage(canvas, fmt, dpi, e.data, e.error, quality) && e.error.isEmpty())
             e.error = QStringLiteral("the encoder failed");
         canvas = QImage();
-        held->page.Release();
-        held->encoder.Release();
+        held->Release();
         return e;
     });
     return true;
@@ -147,6 +143,8 @@ bool TImageSink::Finish(QStringList *files, QString *error)
         Abort();
         return false;
     }
+    m_canvas = QImage();
+    m_canvasHeld.Release();
     if (m_multiPage) {
         QByteArray container;
         if (!BuildDcx(m_containerPages, container, *error) ||

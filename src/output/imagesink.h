@@ -1,7 +1,8 @@
 #pragma once
-// The picture-file sink of the page loop: every page drawn into a bitmap and
-// encoded on the thread pool while the next page is drawn; one file per page
-// (or one container for all), moved into place together at the end.
+// The picture-file sink of the page loop: every page drawn into one bitmap,
+// kept for the whole job, and encoded on the thread pool while the pictures of
+// the next page decode; one file per page (or one container for all), moved
+// into place together at the end.
 #include "output/imagewriter.h"
 #include "output/pageloop.h"
 #include "output/stagedfile.h"
@@ -35,7 +36,7 @@ private:
     TImageFileFormat m_format = TImageFileFormat::Png;
     bool m_multiPage = false;
     TStagedFiles m_staged;
-    QImage m_canvas;
+    QImage m_canvas;  // every page is drawn here
     TDecodeBudget::TReservation m_canvasHeld;  // m_canvas in the job's memory limit
     std::unique_ptr<QPainter> m_painter;
     QFuture<TEncoded> m_pending;

@@ -203,14 +203,6 @@ void TDecodeBudget::TReservation::ShrinkTo(qint64 bytes)
     m_bytes = bytes;
 }
 
-void TDecodeBudget::TReservation::EndHold()
-{
-    if (!m_budget || !m_held)
-        return;
-    m_budget->EndHoldBytes(m_bytes);
-    m_held = false;
-}
-
 void TDecodeBudget::TReservation::Release()
 {
     if (m_budget)
@@ -522,21 +514,6 @@ void TDecodeBudget::ShrinkBytes(qint64 bytes, bool held, bool oversize)
             m_oversize = std::max<qint64>(1, m_oversize - bytes);
         if (held)
             m_held -= bytes;
-        granted = GrantLocked();
-    }
-    if (granted)
-        m_changed.notify_all();
-}
-
-void TDecodeBudget::EndHoldBytes(qint64 bytes)
-{
-    bool granted;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_held -= bytes;
-        ++m_holders;
-        // A decode that was too large to fit beside the hold is now an
-        // ordinary one again.
         granted = GrantLocked();
     }
     if (granted)

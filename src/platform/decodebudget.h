@@ -54,9 +54,6 @@ public:
         bool Alone() const { return m_alone; }
         // Gives back all but `bytes` at once (never grows it).
         void ShrinkTo(qint64 bytes);
-        // Turns a hold into an ordinary reservation, which decodes wait for:
-        // for memory whose holder no longer waits for any decode.
-        void EndHold();
         void Release();
 
     private:
@@ -205,7 +202,6 @@ private:
     bool GrantLocked();
     void ReleaseBytes(qint64 bytes, bool alone, bool held, bool oversize);
     void ShrinkBytes(qint64 bytes, bool held, bool oversize);
-    void EndHoldBytes(qint64 bytes);
     // Frees idle blocks until reservations plus idle blocks fit `limit`.
     void TrimIdleLocked(qint64 limit, std::vector<TBlock> &toFree);
     qint64 IdleCapLocked() const;

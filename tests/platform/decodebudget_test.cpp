@@ -630,25 +630,4 @@ TEST(DecodeBudget, HeldMemoryMakesDecodesWaitButNeverStrandsThem)
         EXPECT_TRUE(granted(holdIn));
     }
     EXPECT_EQ(budget.Reserved(), 0);
-
-    // A hold whose holder no longer waits for any decode (an encode that
-    // has started) becomes an ordinary reservation: a decode that does not
-    // fit beside it waits for it instead of running alone beyond the total.
-    {
-        TDecodeBudget::TReservation held = budget.Hold(80);
-        held.EndHold();
-        EXPECT_EQ(budget.Reserved(), 80);
-        std::atomic<bool> bigIn{false};
-        std::thread big([&] {
-            const TDecodeBudget::TReservation r = budget.Reserve(50);
-            EXPECT_FALSE(r.Alone());
-            bigIn = true;
-        });
-        std::this_thread::sleep_for(20ms);
-        EXPECT_FALSE(granted(bigIn)) << "80 + 50 is more than 100";
-        held.Release();
-        big.join();
-        EXPECT_TRUE(granted(bigIn));
-    }
-    EXPECT_EQ(budget.Reserved(), 0);
 }
