@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <cstdio>
+#include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <memory>
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jerror.h>
@@ -22,22 +26,37 @@ constexpr int kMaxScans = 500;
 
 const JOCTET kFakeEoi[2] = {0xFF, JPEG_EOI};
 
-std::atomic<TCoefficientStore> g_coefficientStore{TCoefficientStore::DcScansOnly};
+std::atomic<TCoefficientStore> g_coefficientStore{TCoefficientStore::Reduced};
 
 // ---------------------------------------------------------------------------
 // The compact coefficient store
 //
 // libjpeg keeps the coefficients of a progressive file in "virtual arrays"
 // that it may page out to a backing store of the system's choosing when it
-// is told that memory is short. A decode whose AC scans were dropped is told
-// so on purpose: it then keeps a few rows of blocks at hand and writes the
-// rest here, where only the first coefficient of each block is kept. Should
-// a block with any other coefficient arrive, the store keeps whole blocks
-// from then on, so it never changes what the decoder reads back.
+// is told that memory is short. Our progressive decodes are told so on
+// purpose: the library then keeps a few rows of blocks at hand and writes the
+// rest here, where each block is packed down to its nonzero coefficients.
+// Most coefficients of a photograph are zero, all but the first of a block
+// once the AC scans were dropped: the store takes a fifth to a tenth of the
+// library's arrays, which hold 64 coefficients a block whatever they are.
+//
+// A block is packed as a count byte, then the first coefficient (two bytes),
+// then either (count <= kPairsUpTo) a position byte and a value for each
+// nonzero coefficient after the first, or (count byte kMaskForm) a 64-bit
+// mask of the nonzero ones and their values in order. Blocks are packed in
+// groups of kGroupBlocks, each group in a buffer of its own, so that a row
+// written again (each scan adds to every block it covers) repacks only its
+// own groups.
 
 // The decoder on this thread whose arrays go to the compact store, set
 // while libjpeg sizes them (in jpeg_start_decompress).
 thread_local const void *t_compactFor = nullptr;
+
+constexpr size_t kGroupBlocks = 64;
+constexpr int kPairsUpTo = 7;  // from 8 on, a mask and bare values are smaller
+constexpr unsigned char kMaskForm = 0xFF;
+// The most a packed block takes: mask form, 63 values.
+constexpr size_t kMaxPackedBlock = 1 + 2 + 8 + 2 * (DCTSIZE2 - 1);
 
 }  // namespace
 
@@ -53,11 +72,94 @@ struct TStoreInfo {
 
 namespace {
 
+struct TPackedGroup {
+    unsigned char *data;  // null: never written, all zero
+    uint32_t size;
+    uint32_t capacity;
+};
+
+// Plain C memory only: the decoder's error handler leaves through a longjmp.
 struct TCompactCoefficients {
     size_t blocks;
-    JCOEF *dc;     // the first coefficient of every block
-    JBLOCK *whole; // every coefficient, once a block with others has come
+    size_t groupCount;
+    TPackedGroup *groups;
 };
+
+// A group unpacked, and a group being packed, on this thread.
+thread_local JBLOCK t_groupBlocks[kGroupBlocks];
+thread_local unsigned char t_packed[kGroupBlocks * kMaxPackedBlock];
+
+// Bit k set where coefficient k of the block is not zero.
+uint64_t NonzeroMask(const JCOEF *c)
+{
+    uint64_t mask = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (int i = 0; i < DCTSIZE2; i += 16) {
+        const __m128i a = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(c + i)), zero);
+        const __m128i b = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(c + i + 8)), zero);
+        const unsigned zeros = unsigned(_mm_movemask_epi8(_mm_packs_epi16(a, b)));
+        mask |= uint64_t(~zeros & 0xFFFFu) << i;
+    }
+#else
+    for (int k = 0; k < DCTSIZE2; ++k)
+        mask |= uint64_t(c[k] != 0) << k;
+#endif
+    return mask;
+}
+
+unsigned char *PackBlock(const JCOEF *c, unsigned char *out)
+{
+    const uint64_t ac = NonzeroMask(c) & ~uint64_t(1);
+    int count = 0;
+    for (uint64_t m = ac; m && count <= kPairsUpTo; m &= m - 1)
+        ++count;
+    std::memcpy(out + 1, &c[0], 2);
+    if (count <= kPairsUpTo) {
+        *out = static_cast<unsigned char>(count);
+        out += 3;
+        for (uint64_t m = ac; m; m &= m - 1) {
+            const int k = __builtin_ctzll(m);
+            *out = static_cast<unsigned char>(k);
+            std::memcpy(out + 1, &c[k], 2);
+            out += 3;
+        }
+        return out;
+    }
+    *out = kMaskForm;
+    std::memcpy(out + 3, &ac, 8);
+    out += 11;
+    for (uint64_t m = ac; m; m &= m - 1) {
+        std::memcpy(out, &c[__builtin_ctzll(m)], 2);
+        out += 2;
+    }
+    return out;
+}
+
+// Unpacks one block into `c` (when set) and returns where the next begins.
+const unsigned char *UnpackBlock(const unsigned char *in, JCOEF *c)
+{
+    const unsigned char count = *in;
+    if (c) {
+        std::memset(c, 0, sizeof(JBLOCK));
+        std::memcpy(&c[0], in + 1, 2);
+    }
+    if (count != kMaskForm) {
+        if (c)
+            for (int i = 0; i < count; ++i)
+                std::memcpy(&c[in[3 + 3 * i] & (DCTSIZE2 - 1)], in + 4 + 3 * i, 2);
+        return in + 3 + 3 * count;
+    }
+    uint64_t ac;
+    std::memcpy(&ac, in + 3, 8);
+    in += 11;
+    for (uint64_t m = ac; m; m &= m - 1) {
+        if (c)
+            std::memcpy(&c[__builtin_ctzll(m)], in, 2);
+        in += 2;
+    }
+    return in;
+}
 
 // Leaves through the decoder's error handler (a longjmp: nothing here may
 // need destroying when it is called).
@@ -80,6 +182,25 @@ bool storeRange(const TCompactCoefficients *c, long offset, long bytes, size_t *
     return *first <= c->blocks && *count <= c->blocks - *first;
 }
 
+size_t GroupLength(const TCompactCoefficients *c, size_t g)
+{
+    return std::min(kGroupBlocks, c->blocks - g * kGroupBlocks);
+}
+
+// Unpacks blocks [from, from + n) of group `g` into `out`.
+void UnpackGroup(const TPackedGroup &group, size_t from, size_t n, JBLOCK *out)
+{
+    if (!group.data) {
+        std::memset(out, 0, n * sizeof(JBLOCK));
+        return;
+    }
+    const unsigned char *in = group.data;
+    for (size_t b = 0; b < from; ++b)
+        in = UnpackBlock(in, nullptr);
+    for (size_t b = 0; b < n; ++b)
+        in = UnpackBlock(in, out[b]);
+}
+
 void compactWrite(j_common_ptr cinfo, TStoreInfo *info, void *buffer, long offset, long bytes)
 {
     auto *c = static_cast<TCompactCoefficients *>(info->state);
@@ -87,24 +208,36 @@ void compactWrite(j_common_ptr cinfo, TStoreInfo *info, void *buffer, long offse
     if (!storeRange(c, offset, bytes, &first, &count))
         storeFailed(cinfo, JERR_BAD_VIRTUAL_ACCESS);
     const JBLOCK *in = static_cast<const JBLOCK *>(buffer);
-    if (!c->whole) {
-        static const JCOEF kZeros[DCTSIZE2 - 1] = {};
-        size_t i = 0;
-        for (; i < count && std::memcmp(&in[i][1], kZeros, sizeof(kZeros)) == 0; ++i)
-            c->dc[first + i] = in[i][0];
-        if (i == count)
-            return;
-        // Whole blocks come from the decode budget's buffers, as the
-        // library's own arrays do.
-        const size_t wholeBytes = std::max<size_t>(1, c->blocks) * sizeof(JBLOCK);
-        c->whole = static_cast<JBLOCK *>(TDecodeBudget::Shared().GetBuffer(wholeBytes));
-        if (!c->whole)
-            storeFailed(cinfo, JERR_OUT_OF_MEMORY);
-        std::memset(c->whole, 0, wholeBytes);
-        for (size_t b = 0; b < c->blocks; ++b)
-            c->whole[b][0] = c->dc[b];
+    const size_t end = first + count;
+    for (size_t g = first / kGroupBlocks; g * kGroupBlocks < end; ++g) {
+        TPackedGroup &group = c->groups[g];
+        const size_t start = g * kGroupBlocks;
+        const size_t length = GroupLength(c, g);
+        const size_t from = std::max(first, start);
+        const size_t to = std::min(end, start + length);
+        const JBLOCK *blocks = in + (from - first);
+        if (from != start || to != start + length) {
+            // A group the write covers in part keeps its other blocks.
+            UnpackGroup(group, 0, length, t_groupBlocks);
+            std::memcpy(t_groupBlocks + (from - start), blocks, (to - from) * sizeof(JBLOCK));
+            blocks = t_groupBlocks;
+        }
+        unsigned char *p = t_packed;
+        for (size_t b = 0; b < length; ++b)
+            p = PackBlock(blocks[b], p);
+        const size_t size = size_t(p - t_packed);
+        if (size > group.capacity) {
+            // Later scans fill the blocks in further: leave room to grow.
+            const size_t capacity = size + size / 2;
+            auto *grown = static_cast<unsigned char *>(std::realloc(group.data, capacity));
+            if (!grown)
+                storeFailed(cinfo, JERR_OUT_OF_MEMORY);
+            group.data = grown;
+            group.capacity = uint32_t(capacity);
+        }
+        std::memcpy(group.data, t_packed, size);
+        group.size = uint32_t(size);
     }
-    std::memcpy(c->whole + first, in, count * sizeof(JBLOCK));
 }
 
 void compactRead(j_common_ptr cinfo, TStoreInfo *info, void *buffer, long offset, long bytes)
@@ -114,13 +247,13 @@ void compactRead(j_common_ptr cinfo, TStoreInfo *info, void *buffer, long offset
     if (!storeRange(c, offset, bytes, &first, &count))
         storeFailed(cinfo, JERR_BAD_VIRTUAL_ACCESS);
     auto *out = static_cast<JBLOCK *>(buffer);
-    if (c->whole) {
-        std::memcpy(out, c->whole + first, count * sizeof(JBLOCK));
-        return;
+    const size_t end = first + count;
+    for (size_t g = first / kGroupBlocks; g * kGroupBlocks < end; ++g) {
+        const size_t start = g * kGroupBlocks;
+        const size_t from = std::max(first, start);
+        const size_t to = std::min(end, start + GroupLength(c, g));
+        UnpackGroup(c->groups[g], from - start, to - from, out + (from - first));
     }
-    std::memset(out, 0, count * sizeof(JBLOCK));
-    for (size_t i = 0; i < count; ++i)
-        out[i][0] = c->dc[first + i];
 }
 
 void compactClose(j_common_ptr, TStoreInfo *info)
@@ -129,9 +262,9 @@ void compactClose(j_common_ptr, TStoreInfo *info)
     info->state = nullptr;
     if (!c)
         return;
-    std::free(c->dc);
-    if (c->whole)
-        TDecodeBudget::Shared().PutBuffer(c->whole, std::max<size_t>(1, c->blocks) * sizeof(JBLOCK));
+    for (size_t g = 0; g < c->groupCount; ++g)
+        std::free(c->groups[g].data);
+    std::free(c->groups);
     std::free(c);
 }
 
@@ -239,7 +372,6 @@ struct TJpegJob {
     int hintW = 0;
     int hintH = 0;
     bool noBlockSmoothing = false;
-    bool dcScansOnly = false;  // the AC scans were dropped
     TJpegHeader header;
     int orientation = 0;
     int reduction = 1;
@@ -355,7 +487,7 @@ bool runJpeg(TJpegJob &job)
     const TCoefficientStore store = g_coefficientStore;
     const bool compact = cinfo->progressive_mode
                          && (store == TCoefficientStore::Always
-                             || (store == TCoefficientStore::DcScansOnly && job.dcScansOnly));
+                             || (store == TCoefficientStore::Reduced && factor >= 4));
     t_compactFor = compact ? static_cast<const void *>(cinfo) : nullptr;
     jpeg_start_decompress(cinfo);
     t_compactFor = nullptr;
@@ -425,7 +557,6 @@ TJpegPicture DecodeJpeg(const TPictureFile &file, int hintW, int hintH, bool ski
     job->hintW = hintW;
     job->hintH = hintH;
     job->noBlockSmoothing = src->memory != nullptr;
-    job->dcScansOnly = src->memory != nullptr;
     if (!runJpeg(*job))
         return result;
     result.image = ApplyOrientation(image, job->orientation);
@@ -551,9 +682,11 @@ void jpeg_open_backing_store(j_common_ptr cinfo, decode::TStoreInfo *info, long 
     auto *c = static_cast<decode::TCompactCoefficients *>(std::calloc(1, sizeof(decode::TCompactCoefficients)));
     if (c) {
         c->blocks = size_t(total_bytes_needed) / sizeof(JBLOCK);
-        c->dc = static_cast<JCOEF *>(std::calloc(std::max<size_t>(1, c->blocks), sizeof(JCOEF)));
+        c->groupCount = (c->blocks + decode::kGroupBlocks - 1) / decode::kGroupBlocks;
+        c->groups = static_cast<decode::TPackedGroup *>(
+            std::calloc(std::max<size_t>(1, c->groupCount), sizeof(decode::TPackedGroup)));
     }
-    if (!c || !c->dc) {
+    if (!c || !c->groups) {
         std::free(c);
         decode::storeFailed(cinfo, JERR_OUT_OF_MEMORY);
     }

@@ -33,13 +33,16 @@ struct TJpegPicture {
 TJpegPicture DecodeJpeg(const TPictureFile &file, int hintW, int hintH, bool skipUnneededScans = true);
 
 // Where libjpeg keeps the whole-picture coefficients of a progressive file.
-// Every block holds 64 coefficients, but a file whose AC scans were dropped
-// (1/8 scale) has only the first one of each block set: `DcScansOnly` keeps
-// that one alone (a sixty-fourth of the memory), still holding whole blocks
-// for any picture where an AC coefficient turns up after all. `Whole` is the
-// library's own way; `Always` puts every progressive decode through the
-// compact store (tests, to show it gives what the library's way does).
-enum class TCoefficientStore { Whole, DcScansOnly, Always };
+// The library's own arrays hold 64 coefficients a block, mostly zeros; the
+// compact store keeps only the nonzero ones, in a fifth to a tenth of the
+// memory, but packing and unpacking them on every scan costs time. `Reduced`
+// (the default) uses it for decodes at 1/4 and 1/8, where the arrays are
+// large beside the decoded picture and photographs fill blocks sparsely,
+// and leaves larger scales, where the time counts more, to the library.
+// `Whole` is the library's own way throughout; `Always` puts every
+// progressive decode through the compact store (tests, to show it gives what
+// the library's way does).
+enum class TCoefficientStore { Whole, Reduced, Always };
 void SetCoefficientStore(TCoefficientStore store);
 
 // Copies a JPEG stream without the scans that carry only AC coefficients

@@ -462,12 +462,12 @@ TEST(DecodeJpegVariants, ProgressiveAtOneEighthSkipsAcScansWithIdenticalResult)
 
 TEST(DecodeJpegVariants, CompactCoefficientStoreGivesTheLibrarysPixels)
 {
-    // The compact store keeps one coefficient a block and must switch to
-    // whole blocks the moment any other one arrives: decoded through it,
+    // The compact store packs each block down to its nonzero coefficients,
+    // and each scan adds to blocks it packed before: decoded through it,
     // every scale, with or without the AC scans, and a file cut short in
     // the middle of its scans give what the library's own arrays give.
     struct TResetStore {
-        ~TResetStore() { decode::SetCoefficientStore(decode::TCoefficientStore::DcScansOnly); }
+        ~TResetStore() { decode::SetCoefficientStore(decode::TCoefficientStore::Reduced); }
     } reset;
     QTemporaryDir dir;
     const QString path = dir.filePath("progressive.jpg");
