@@ -33,12 +33,14 @@ std::atomic<TCoefficientStore> g_coefficientStore{TCoefficientStore::Reduced};
 //
 // libjpeg keeps the coefficients of a progressive file in "virtual arrays"
 // that it may page out to a backing store of the system's choosing when it
-// is told that memory is short. Our progressive decodes are told so on
-// purpose: the library then keeps a few rows of blocks at hand and writes the
-// rest here, where each block is packed down to its nonzero coefficients.
+// is told that memory is short. Progressive decodes at 1/4 and 1/8 are
+// told so on purpose: the library then keeps a few rows of blocks at hand
+// and writes the rest here, where each block is packed down to its nonzero
+// coefficients.
 // Most coefficients of a photograph are zero, all but the first of a block
-// once the AC scans were dropped: the store takes a fifth to a tenth of the
-// library's arrays, which hold 64 coefficients a block whatever they are.
+// once the AC scans were dropped: for most photographs the store takes a
+// tenth to a quarter of the library's arrays, which hold 64 coefficients a
+// block whatever they are.
 //
 // A block is packed as a count byte, then the first coefficient (two bytes),
 // then either (count <= kPairsUpTo) a position byte and a value for each
@@ -53,7 +55,7 @@ std::atomic<TCoefficientStore> g_coefficientStore{TCoefficientStore::Reduced};
 thread_local const void *t_compactFor = nullptr;
 
 constexpr size_t kGroupBlocks = 64;
-constexpr int kPairsUpTo = 7;  // from 8 on, a mask and bare values are smaller
+constexpr int kPairsUpTo = 7;  // from 8 on, a mask and bare values take no more
 constexpr unsigned char kMaskForm = 0xFF;
 // The most a packed block takes: mask form, 63 values.
 constexpr size_t kMaxPackedBlock = 1 + 2 + 8 + 2 * (DCTSIZE2 - 1);

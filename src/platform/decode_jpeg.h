@@ -34,14 +34,14 @@ TJpegPicture DecodeJpeg(const TPictureFile &file, int hintW, int hintH, bool ski
 
 // Where libjpeg keeps the whole-picture coefficients of a progressive file.
 // The library's own arrays hold 64 coefficients a block, mostly zeros; the
-// compact store keeps only the nonzero ones, in a fifth to a tenth of the
-// memory, but packing and unpacking them on every scan costs time. `Reduced`
-// (the default) uses it for decodes at 1/4 and 1/8, where the arrays are
-// large beside the decoded picture and photographs fill blocks sparsely,
-// and leaves larger scales, where the time counts more, to the library.
-// `Whole` is the library's own way throughout; `Always` puts every
-// progressive decode through the compact store (tests, to show it gives what
-// the library's way does).
+// compact store keeps only the nonzero ones, for most photographs in a tenth
+// to a quarter of the memory, but packing and unpacking them on every scan
+// costs time. `Reduced` (the default) uses it for decodes at 1/4 and 1/8,
+// where the arrays are large beside the decoded picture, and leaves larger
+// scales, where the time counts more, to the library. `Whole` is the
+// library's own way throughout; `Always` puts every progressive decode
+// through the compact store (tests, to show it gives what the library's way
+// does).
 enum class TCoefficientStore { Whole, Reduced, Always };
 void SetCoefficientStore(TCoefficientStore store);
 
