@@ -3,6 +3,7 @@
 #include "platform/exif.h"
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -121,7 +122,7 @@ unsigned char *PackBlock(const JCOEF *c, unsigned char *out)
         *out = static_cast<unsigned char>(count);
         out += 3;
         for (uint64_t m = ac; m; m &= m - 1) {
-            const int k = __builtin_ctzll(m);
+            const int k = std::countr_zero(m);
             *out = static_cast<unsigned char>(k);
             std::memcpy(out + 1, &c[k], 2);
             out += 3;
@@ -132,7 +133,7 @@ unsigned char *PackBlock(const JCOEF *c, unsigned char *out)
     std::memcpy(out + 3, &ac, 8);
     out += 11;
     for (uint64_t m = ac; m; m &= m - 1) {
-        std::memcpy(out, &c[__builtin_ctzll(m)], 2);
+        std::memcpy(out, &c[std::countr_zero(m)], 2);
         out += 2;
     }
     return out;
@@ -157,7 +158,7 @@ const unsigned char *UnpackBlock(const unsigned char *in, JCOEF *c)
     in += 11;
     for (uint64_t m = ac; m; m &= m - 1) {
         if (c)
-            std::memcpy(&c[__builtin_ctzll(m)], in, 2);
+            std::memcpy(&c[std::countr_zero(m)], in, 2);
         in += 2;
     }
     return in;
