@@ -49,7 +49,9 @@ std::atomic<TCoefficientStore> g_coefficientStore{TCoefficientStore::Reduced};
 // mask of the nonzero ones and their values in order. Blocks are packed in
 // groups of kGroupBlocks, each group in a buffer of its own, so that a row
 // written again (each scan adds to every block it covers) repacks only its
-// own groups.
+// own groups. A group whose blocks packed would take more than as they are
+// keeps them as they are, so the store never needs more memory than the
+// library's arrays, which the decode's reservation counts.
 
 // The decoder on this thread whose arrays go to the compact store, set
 // while libjpeg sizes them (in jpeg_start_decompress).
@@ -79,6 +81,7 @@ struct TPackedGroup {
     unsigned char *data;  // null: never written, all zero
     uint32_t size;
     uint32_t capacity;
+    bool whole;  // the blocks as they are: packed they would take more
 };
 
 // Plain C memory only: the decoder's error handler leaves through a longjmp.
@@ -197,6 +200,10 @@ void UnpackGroup(const TPackedGroup &group, size_t from, size_t n, JBLOCK *out)
         std::memset(out, 0, n * sizeof(JBLOCK));
         return;
     }
+    if (group.whole) {
+        std::memcpy(out, group.data + from * sizeof(JBLOCK), n * sizeof(JBLOCK));
+        return;
+    }
     const unsigned char *in = group.data;
     for (size_t b = 0; b < from; ++b)
         in = UnpackBlock(in, nullptr);
@@ -228,18 +235,23 @@ void compactWrite(j_common_ptr cinfo, TStoreInfo *info, void *buffer, long offse
         unsigned char *p = t_packed;
         for (size_t b = 0; b < length; ++b)
             p = PackBlock(blocks[b], p);
-        const size_t size = size_t(p - t_packed);
+        // A group never takes more than the library's own arrays would:
+        // densely filled blocks are kept as they are.
+        const size_t wholeSize = length * sizeof(JBLOCK);
+        const bool whole = size_t(p - t_packed) >= wholeSize;
+        const size_t size = whole ? wholeSize : size_t(p - t_packed);
         if (size > group.capacity) {
             // Later scans fill the blocks in further: leave room to grow.
-            const size_t capacity = size + size / 2;
+            const size_t capacity = std::min(size + size / 2, wholeSize);
             auto *grown = static_cast<unsigned char *>(std::realloc(group.data, capacity));
             if (!grown)
                 storeFailed(cinfo, JERR_OUT_OF_MEMORY);
             group.data = grown;
             group.capacity = uint32_t(capacity);
         }
-        std::memcpy(group.data, t_packed, size);
+        std::memcpy(group.data, whole ? static_cast<const void *>(blocks) : t_packed, size);
         group.size = uint32_t(size);
+        group.whole = whole;
     }
 }
 

@@ -420,18 +420,23 @@ TEST(DecodeJpegVariants, GreyscaleComesOutGrey)
 }
 
 // A progressive JPEG of noise, so that every block has AC coefficients.
-void WriteProgressiveNoise(const QString &path, int width, int height)
+// Gradients with some noise; `dense`: noise in every channel at the
+// highest quality, so that nearly every coefficient of every block is set.
+void WriteProgressiveNoise(const QString &path, int width, int height, bool dense = false)
 {
     QImage img(width, height, QImage::Format_RGB888);
     quint32 seed = 7;
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) {
             seed = seed * 1664525u + 1013904223u;
-            img.setPixel(x, y, qRgb((x + int(seed >> 28)) & 255, (y * 2) & 255, int(seed >> 24)));
+            if (dense)
+                img.setPixel(x, y, qRgb(int(seed >> 24), int(seed >> 16) & 255, int(seed >> 8) & 255));
+            else
+                img.setPixel(x, y, qRgb((x + int(seed >> 28)) & 255, (y * 2) & 255, int(seed >> 24)));
         }
     QImageWriter w(path, "jpg");
     w.setProgressiveScanWrite(true);
-    w.setQuality(90);
+    w.setQuality(dense ? 100 : 90);
     ASSERT_TRUE(w.write(img));
 }
 
@@ -462,10 +467,11 @@ TEST(DecodeJpegVariants, ProgressiveAtOneEighthSkipsAcScansWithIdenticalResult)
 
 TEST(DecodeJpegVariants, CompactCoefficientStoreGivesTheLibrarysPixels)
 {
-    // The compact store packs each block down to its nonzero coefficients,
-    // and each scan adds to blocks it packed before: decoded through it,
-    // every scale, with or without the AC scans, and a file cut short in
-    // the middle of its scans give what the library's own arrays give.
+    // The compact store packs each block down to its nonzero coefficients
+    // (or keeps groups of dense blocks as they are), and each scan adds to
+    // blocks it stored before: decoded through it, every scale, with or
+    // without the AC scans, a file cut short in the middle of its scans and
+    // one dense with coefficients give what the library's own arrays give.
     struct TResetStore {
         ~TResetStore() { decode::SetCoefficientStore(decode::TCoefficientStore::Reduced); }
     } reset;
@@ -480,6 +486,8 @@ TEST(DecodeJpegVariants, CompactCoefficientStoreGivesTheLibrarysPixels)
     ASSERT_TRUE(cutFile.open(QIODevice::WriteOnly));
     cutFile.write(bytes.left(bytes.size() * 2 / 3));
     cutFile.close();
+    const QString dense = dir.filePath("dense.jpg");
+    WriteProgressiveNoise(dense, 400, 304, true);
 
     struct TRow {
         const char *name;
@@ -496,6 +504,8 @@ TEST(DecodeJpegVariants, CompactCoefficientStoreGivesTheLibrarysPixels)
         {"full size", &path, QSize(0, 0), false, 1},
         {"cut short, 1/8", &cut, QSize(50, 38), true, 8},
         {"cut short, full size", &cut, QSize(0, 0), false, 1},
+        {"dense blocks, full size", &dense, QSize(0, 0), false, 1},
+        {"dense blocks, 1/4", &dense, QSize(100, 76), false, 4},
     };
     for (const TRow &row : rows) {
         SCOPED_TRACE(row.name);
