@@ -56,6 +56,10 @@ std::atomic<TCoefficientStore> g_coefficientStore{TCoefficientStore::Reduced};
 // The decoder on this thread whose arrays go to the compact store, set
 // while libjpeg sizes them (in jpeg_start_decompress).
 thread_local const void *t_compactFor = nullptr;
+// What the stores of the decode on this thread hold, and the most they may:
+// the decode's working limit, which the library applies to its own arrays.
+thread_local size_t t_storeBytes = 0;
+thread_local size_t t_storeLimit = 0;
 
 constexpr size_t kGroupBlocks = 64;
 constexpr int kPairsUpTo = 7;  // from 8 on, a mask and bare values take no more
@@ -243,6 +247,9 @@ void compactWrite(j_common_ptr cinfo, TStoreInfo *info, void *buffer, long offse
         if (size > group.capacity) {
             // Later scans fill the blocks in further: leave room to grow.
             const size_t capacity = std::min(size + size / 2, wholeSize);
+            if (capacity - group.capacity > t_storeLimit - std::min(t_storeLimit, t_storeBytes))
+                storeFailed(cinfo, JERR_OUT_OF_MEMORY);
+            t_storeBytes += capacity - group.capacity;
             auto *grown = static_cast<unsigned char *>(std::realloc(group.data, capacity));
             if (!grown)
                 storeFailed(cinfo, JERR_OUT_OF_MEMORY);
@@ -288,6 +295,11 @@ void compactClose(j_common_ptr, TStoreInfo *info)
 void SetCoefficientStore(TCoefficientStore store)
 {
     g_coefficientStore = store;
+}
+
+qint64 LastCoefficientStoreBytes()
+{
+    return qint64(t_storeBytes);
 }
 
 namespace {
@@ -413,6 +425,17 @@ void cmykRowToRgb(const JSAMPLE *in, uchar *out, JDIMENSION width, bool adobeInv
     }
 }
 
+// The reduction a decode with these hints uses: the largest that meets
+// them, raised further until the bitmap fits half the working limit.
+int JpegReduction(const TJpegHeader &h, int hintW, int hintH)
+{
+    int factor = ChooseReduction(h.width, h.height, hintW, hintH);
+    auto outBytes = [&](int f) { return qint64(ReducedSide(h.width, f)) * ReducedSide(h.height, f) * 3; };
+    while (factor < 8 && outBytes(factor) > kMaxWorkingBytes / 2)
+        factor *= 2;
+    return factor;
+}
+
 bool runJpeg(TJpegJob &job)
 {
     j_decompress_ptr cinfo = &job.cinfo;
@@ -455,7 +478,16 @@ bool runJpeg(TJpegJob &job)
         const qint64 blocksH = (qint64(cinfo->image_height) * ci.v_samp_factor + 8 * cinfo->max_v_samp_factor - 1)
                                / (8 * cinfo->max_v_samp_factor);
         // Rounded up to whole MCUs, 64 coefficients of two bytes a block.
-        job.header.coefficientBytes += (blocksW + ci.h_samp_factor) * (blocksH + ci.v_samp_factor) * 128;
+        const qint64 blocks = (blocksW + ci.h_samp_factor) * (blocksH + ci.v_samp_factor);
+        job.header.coefficientBytes += blocks * 128;
+        // At 1/8 a component at full resolution keeps only the first
+        // coefficient of each block: three bytes packed, and the room its
+        // group keeps to grow. libjpeg holds rows of blocks at hand besides,
+        // twice the five block rows (per sample row) it reads at once.
+        const bool firstOnly = ci.h_samp_factor == cinfo->max_h_samp_factor
+                               && ci.v_samp_factor == cinfo->max_v_samp_factor;
+        job.header.dcScanCoefficientBytes += (firstOnly ? blocks * 5 : blocks * 128)
+                                             + 10 * qint64(ci.v_samp_factor) * (blocksW + ci.h_samp_factor) * 128;
     }
     job.header.ok = job.header.width > 0 && job.header.height > 0;
     if (!job.image || !job.header.ok) {
@@ -475,10 +507,8 @@ bool runJpeg(TJpegJob &job)
     }
     // The result may be copied once more when it is turned upright, so it
     // gets half the budget; the decoder's own buffers get the rest.
-    int factor = ChooseReduction(int(w), int(h), job.hintW, job.hintH);
+    const int factor = JpegReduction(job.header, job.hintW, job.hintH);
     auto outBytes = [&](int f) { return qint64(ReducedSide(int(w), f)) * ReducedSide(int(h), f) * 3; };
-    while (factor < 8 && outBytes(factor) > kMaxWorkingBytes / 2)
-        factor *= 2;
     if (outBytes(factor) > kMaxWorkingBytes / 2) {
         jpeg_destroy_decompress(cinfo);
         return false;
@@ -504,6 +534,8 @@ bool runJpeg(TJpegJob &job)
                          && (store == TCoefficientStore::Always
                              || (store == TCoefficientStore::Reduced && factor >= 4));
     t_compactFor = compact ? static_cast<const void *>(cinfo) : nullptr;
+    t_storeBytes = 0;
+    t_storeLimit = size_t(cinfo->mem->max_memory_to_use);
     jpeg_start_decompress(cinfo);
     t_compactFor = nullptr;
     JSAMPARRAY cmykRow = nullptr;
@@ -549,18 +581,24 @@ TJpegHeader ReadJpegHeader(const TPictureFile &file)
     return job->header;
 }
 
-TJpegPicture DecodeJpeg(const TPictureFile &file, int hintW, int hintH, bool skipUnneededScans)
+TJpegPicture DecodeJpeg(const TPictureFile &file, int hintW, int hintH, bool skipUnneededScans,
+                        qint64 coefficientRoom)
 {
     TJpegPicture result;
     QByteArray filtered;
-    if (skipUnneededScans) {
+    const TJpegHeader h = ReadJpegHeader(file);
+    if (h.ok && h.progressive && JpegReduction(h, hintW, hintH) == 8) {
         // At 1/8 scale each block becomes one pixel from its DC coefficient
         // alone, so the AC scans of a progressive file need not be decoded.
-        const TJpegHeader h = ReadJpegHeader(file);
         QByteArray whole;
-        if (h.ok && h.progressive && ChooseReduction(h.width, h.height, hintW, hintH) == 8
-            && file.readAll(whole, kMaxInMemoryFileBytes) && !DropAcScans(whole, filtered))
+        if (skipUnneededScans && file.readAll(whole, kMaxInMemoryFileBytes)
+            && !DropAcScans(whole, filtered))
             filtered.clear();
+        // The caller counted on their absence.
+        if (filtered.isEmpty() && coefficientRoom >= 0 && h.coefficientBytes > coefficientRoom) {
+            result.needsRoom = true;
+            return result;
+        }
     }
     auto job = std::make_unique<TJpegJob>();
     auto src = std::make_unique<TJpegSource>();

@@ -15,6 +15,12 @@ struct TJpegHeader {
     // Memory of the whole-picture coefficient arrays libjpeg keeps for a
     // progressive file (every component, whole blocks).
     qint64 coefficientBytes = 0;
+    // What the coefficients of a progressive file decoded at 1/8 with its
+    // unneeded AC scans dropped take at most: the first coefficient of each
+    // block, packed, for components whose blocks become one pixel; whole
+    // blocks for the others (subsampled colour needs a few more); and the
+    // rows libjpeg keeps at hand.
+    qint64 dcScanCoefficientBytes = 0;
 };
 
 // Reads the markers up to the first scan; decodes no pixels.
@@ -23,6 +29,8 @@ TJpegHeader ReadJpegHeader(const TPictureFile &file);
 struct TJpegPicture {
     QImage image;       // upright, Format_RGB888; null on failure
     int reduction = 1;  // 1, 2, 4 or 8
+    // Not decoded: its coefficients need more than `coefficientRoom`.
+    bool needsRoom = false;
 };
 
 // Decodes at the largest reduction that still gives at least hintW x hintH
@@ -30,7 +38,13 @@ struct TJpegPicture {
 // gives the rows it holds, unless it ends before the first row of blocks.
 // With `skipUnneededScans`, a progressive file decoded at 1/8 skips its AC
 // scans, which cannot change the result at that scale.
-TJpegPicture DecodeJpeg(const TPictureFile &file, int hintW, int hintH, bool skipUnneededScans = true);
+//
+// `coefficientRoom` (-1: any) is what the caller reserved for the
+// coefficients of a progressive file, counting on dcScanCoefficientBytes at
+// 1/8. Where the AC scans cannot be dropped after all (a damaged file), a
+// decode whose whole coefficient arrays do not fit it is not run: needsRoom.
+TJpegPicture DecodeJpeg(const TPictureFile &file, int hintW, int hintH, bool skipUnneededScans = true,
+                        qint64 coefficientRoom = -1);
 
 // Where libjpeg keeps the whole-picture coefficients of a progressive file.
 // The library's own arrays hold 64 coefficients a block, mostly zeros; the
@@ -44,6 +58,9 @@ TJpegPicture DecodeJpeg(const TPictureFile &file, int hintW, int hintH, bool ski
 // does).
 enum class TCoefficientStore { Whole, Reduced, Always };
 void SetCoefficientStore(TCoefficientStore store);
+// What the compact store of the last decode on this thread took at most
+// (0 when it used none).
+qint64 LastCoefficientStoreBytes();
 
 // Copies a JPEG stream without the scans that carry only AC coefficients
 // no component needs at 1/8 scale. False when the stream is damaged or not

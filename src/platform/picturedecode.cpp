@@ -96,12 +96,13 @@ qint64 EstimateDecodeBytes(const TPictureFile &file, const TDetected &d, int hin
         auto out = [&](int k) { return qint64(ReducedSide(h.width, k)) * ReducedSide(h.height, k) * 3; };
         while (f < 8 && out(f) > kMaxWorkingBytes / 2)
             f *= 2;
-        // The bitmap and its upright copy, the whole-picture coefficients of
-        // a progressive file, and the file itself when its AC scans are
-        // filtered out.
+        // The bitmap and its upright copy, and the coefficients of a
+        // progressive file: at 1/8, with its AC scans filtered out, those
+        // it still needs and the file itself with its filtered copy (should
+        // the filter fail, the decode asks for more: see decodeDetected).
         qint64 bytes = 2 * out(f) + kSmallDecodeBytes;
         if (h.progressive)
-            bytes += h.coefficientBytes + (f == 8 ? file.size() + file.size() / 4 : 0);
+            bytes += f == 8 ? h.dcScanCoefficientBytes + file.size() + file.size() / 4 : h.coefficientBytes;
         return bytes;
     }
     case TPictureKind::Jp2:
@@ -206,13 +207,17 @@ TPictureParams ReadPictureParams(const QString &path)
 
 namespace {
 
+// `room` (-1: any) is the memory reserved for the decode; a JPEG whose
+// coefficients turn out to need more is not decoded and sets *needsRoom.
 TDecodedPicture decodeDetected(const TPictureFile &file, const TDetected &d, const QString &path,
-                               int widthHint, int heightHint, TColor paperColor)
+                               int widthHint, int heightHint, TColor paperColor, qint64 room,
+                               bool *needsRoom)
 {
     TDecodedPicture result;
     switch (d.kind) {
     case TPictureKind::Jpeg: {
-        TJpegPicture j = DecodeJpeg(file, widthHint, heightHint);
+        TJpegPicture j = DecodeJpeg(file, widthHint, heightHint, true, room);
+        *needsRoom = j.needsRoom;
         result.bitmap = std::move(j.image);
         result.reduction = j.reduction;
         return result;
@@ -336,9 +341,14 @@ TDecodedPicture LoadPictureBitmap(const QString &path, int widthHint, int height
     if (jobBudget)
         jobShare = jobBudget->Reserve(estimate);
     bool memoryShort = false;
-    const auto outcome = RunBudgeted(TDecodeBudget::Shared(), estimate, [&](const TDecodeBudget::TReservation &) {
+    const auto outcome = RunBudgeted(TDecodeBudget::Shared(), estimate, [&](const TDecodeBudget::TReservation &r) {
         TakeAllocationFailure();
-        result = decodeDetected(file, d, path, widthHint, heightHint, paperColor);
+        // A decode that needs more than its estimate runs again alone.
+        bool needsRoom = false;
+        result = decodeDetected(file, d, path, widthHint, heightHint, paperColor, r.Alone() ? -1 : estimate,
+                                &needsRoom);
+        if (needsRoom)
+            return TBudgetedOutcome::OutOfMemory;
         if (!result.bitmap.isNull()) {
             reduceToHints(result, d.kind, widthHint, heightHint, fitInside);
             return TBudgetedOutcome::Done;

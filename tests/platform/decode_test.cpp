@@ -3,6 +3,7 @@
 #include "common/testutil.h"
 #include "engine/extensions.h"
 #include "platform/decode_jpeg.h"
+#include "platform/decodebudget.h"
 #include "platform/picturedecode.h"
 #include <QDir>
 #include <QFile>
@@ -522,6 +523,83 @@ TEST(DecodeJpegVariants, CompactCoefficientStoreGivesTheLibrarysPixels)
         EXPECT_EQ(compact.reduction, library.reduction);
         EXPECT_TRUE(compact.image == library.image);
     }
+}
+
+TEST(DecodeJpegVariants, OneEighthReservesWhatItsCoefficientsNeed)
+{
+    // A decode at 1/8 reserves room for the coefficients it keeps once the
+    // AC scans are dropped. What its store then takes must stay within
+    // that, also where colour is subsampled and keeps its AC scans.
+    QTemporaryDir dir;
+    struct TRow {
+        const char *name;
+        bool dense;
+    };
+    for (const TRow row : {TRow{"gradients", false}, TRow{"noise at the highest quality", true}}) {
+        SCOPED_TRACE(row.name);
+        const QString path = dir.filePath(QStringLiteral("p%1.jpg").arg(int(row.dense)));
+        WriteProgressiveNoise(path, 1600, 1200, row.dense);
+        decode::TPictureFile file;
+        ASSERT_TRUE(file.open(path));
+        const decode::TJpegHeader h = decode::ReadJpegHeader(file);
+        ASSERT_TRUE(h.progressive);
+        const decode::TJpegPicture pic = decode::DecodeJpeg(file, 200, 150, true, h.dcScanCoefficientBytes);
+        ASSERT_FALSE(pic.image.isNull());
+        EXPECT_EQ(pic.reduction, 8);
+        EXPECT_GT(decode::LastCoefficientStoreBytes(), 0);
+        EXPECT_LE(decode::LastCoefficientStoreBytes(), h.dcScanCoefficientBytes);
+        EXPECT_LT(h.dcScanCoefficientBytes, h.coefficientBytes / 2);
+    }
+
+    // When the AC scans stay after all (the file is cut short, so they
+    // cannot be filtered), a decode whose room does not hold the whole
+    // arrays is not run; given any room, it decodes as usual.
+    const QString whole = dir.filePath(QStringLiteral("p0.jpg"));
+    QFile in(whole);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    const QString cut = dir.filePath(QStringLiteral("cut.jpg"));
+    QFile out(cut);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes.left(bytes.size() * 2 / 3));
+    out.close();
+    decode::TPictureFile file;
+    ASSERT_TRUE(file.open(cut));
+    const decode::TJpegHeader h = decode::ReadJpegHeader(file);
+    const decode::TJpegPicture refused = decode::DecodeJpeg(file, 200, 150, true, h.dcScanCoefficientBytes);
+    EXPECT_TRUE(refused.needsRoom);
+    EXPECT_TRUE(refused.image.isNull());
+    const decode::TJpegPicture anyRoom = decode::DecodeJpeg(file, 200, 150, true);
+    const decode::TJpegPicture allScans = decode::DecodeJpeg(file, 200, 150, false);
+    EXPECT_FALSE(anyRoom.needsRoom);
+    ASSERT_FALSE(anyRoom.image.isNull());
+    EXPECT_TRUE(anyRoom.image == allScans.image);
+}
+
+TEST(DecodeJpegVariants, ProgressiveThatNeedsMoreThanItsEstimateDecodesAlone)
+{
+    // Cut short, a large progressive file keeps its AC scans at 1/8 and
+    // needs its whole coefficient arrays, far beyond what its decode
+    // reserved: it runs again alone, holding the whole budget, and decodes.
+    QTemporaryDir dir;
+    const QString whole = dir.filePath(QStringLiteral("large.jpg"));
+    WriteProgressiveNoise(whole, 4000, 3000);
+    QFile in(whole);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    const QString cut = dir.filePath(QStringLiteral("cut.jpg"));
+    QFile out(cut);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes.left(bytes.size() * 2 / 3));
+    out.close();
+
+    TDecodeBudget &shared = TDecodeBudget::Shared();
+    shared.ResetPeak();
+    const TDecodedPicture d = LoadPictureBitmap(cut, 500, 375, clWhite);
+    ASSERT_FALSE(d.bitmap.isNull());
+    EXPECT_FALSE(d.outOfMemory);
+    EXPECT_EQ(d.reduction, 8);
+    EXPECT_EQ(shared.PeakReserved(), shared.Total()) << "it did not run alone";
 }
 
 // ---------------------------------------------------------------------------
