@@ -212,7 +212,7 @@ row() {  # JOB-TITLE RESULTS OURS-LABEL REF-LABEL FLOOR-LABEL
   echo
   echo "Corpus: the $count JPEG wallpapers of the Debian packages lomiri-wallpapers,"
   echo "mate-backgrounds and plasma-workspace-wallpapers ($(du -sh "$photos" | cut -f1); 1.3 to 14.7"
-  echo "megapixels, most 2560 × 1600; 7 progressive). Contact sheet: the 20 largest"
+  echo "megapixels, most 2560 × 1600; 8 progressive). Contact sheet: the 20 largest"
   echo "as 4 × 5 cells with file-name captions on A4 at 300 dpi (2480 × 3508 px);"
   echo "libvips is \`bench/vips_sheet.c\` (cells by \`vips_thumbnail\` on every core,"
   echo "a grid join, JPEG Q 75 + \`img2pdf\` for the PDF). One per page: every"
