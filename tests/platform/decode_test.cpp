@@ -441,6 +441,18 @@ void WriteProgressiveNoise(const QString &path, int width, int height, bool dens
     ASSERT_TRUE(w.write(img));
 }
 
+// Writes the first two thirds of `from` to `to`: a progressive file cut
+// short in the middle of its scans.
+void WriteCutShort(const QString &from, const QString &to)
+{
+    QFile in(from);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    QFile out(to);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(bytes.left(bytes.size() * 2 / 3)), bytes.size() * 2 / 3);
+}
+
 TEST(DecodeJpegVariants, ProgressiveAtOneEighthSkipsAcScansWithIdenticalResult)
 {
     QTemporaryDir dir;
@@ -479,14 +491,8 @@ TEST(DecodeJpegVariants, CompactCoefficientStoreGivesTheLibrarysPixels)
     QTemporaryDir dir;
     const QString path = dir.filePath("progressive.jpg");
     WriteProgressiveNoise(path, 400, 304);
-    QFile whole(path);
-    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
-    const QByteArray bytes = whole.readAll();
     const QString cut = dir.filePath("cut.jpg");
-    QFile cutFile(cut);
-    ASSERT_TRUE(cutFile.open(QIODevice::WriteOnly));
-    cutFile.write(bytes.left(bytes.size() * 2 / 3));
-    cutFile.close();
+    ASSERT_NO_FATAL_FAILURE(WriteCutShort(path, cut));
     const QString dense = dir.filePath("dense.jpg");
     WriteProgressiveNoise(dense, 400, 304, true);
 
@@ -554,15 +560,8 @@ TEST(DecodeJpegVariants, OneEighthReservesWhatItsCoefficientsNeed)
     // When the AC scans stay after all (the file is cut short, so they
     // cannot be filtered), a decode whose room does not hold the whole
     // arrays is not run; given any room, it decodes as usual.
-    const QString whole = dir.filePath(QStringLiteral("p0.jpg"));
-    QFile in(whole);
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-    const QByteArray bytes = in.readAll();
     const QString cut = dir.filePath(QStringLiteral("cut.jpg"));
-    QFile out(cut);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(bytes.left(bytes.size() * 2 / 3));
-    out.close();
+    ASSERT_NO_FATAL_FAILURE(WriteCutShort(dir.filePath(QStringLiteral("p0.jpg")), cut));
     decode::TPictureFile file;
     ASSERT_TRUE(file.open(cut));
     const decode::TJpegHeader h = decode::ReadJpegHeader(file);
@@ -584,14 +583,8 @@ TEST(DecodeJpegVariants, ProgressiveThatNeedsMoreThanItsEstimateDecodesAlone)
     QTemporaryDir dir;
     const QString whole = dir.filePath(QStringLiteral("large.jpg"));
     WriteProgressiveNoise(whole, 4000, 3000);
-    QFile in(whole);
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-    const QByteArray bytes = in.readAll();
     const QString cut = dir.filePath(QStringLiteral("cut.jpg"));
-    QFile out(cut);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(bytes.left(bytes.size() * 2 / 3));
-    out.close();
+    ASSERT_NO_FATAL_FAILURE(WriteCutShort(whole, cut));
 
     TDecodeBudget &shared = TDecodeBudget::Shared();
     shared.ResetPeak();
