@@ -302,6 +302,15 @@ qint64 LastCoefficientStoreBytes()
     return qint64(t_storeBytes);
 }
 
+int JpegReduction(const TJpegHeader &h, int hintW, int hintH)
+{
+    int factor = ChooseReduction(h.width, h.height, hintW, hintH);
+    auto outBytes = [&](int f) { return qint64(ReducedSide(h.width, f)) * ReducedSide(h.height, f) * 3; };
+    while (factor < 8 && outBytes(factor) > kMaxWorkingBytes / 2)
+        factor *= 2;
+    return factor;
+}
+
 namespace {
 
 // Reads the file through pread in large blocks and remembers where the data
@@ -425,16 +434,6 @@ void cmykRowToRgb(const JSAMPLE *in, uchar *out, JDIMENSION width, bool adobeInv
     }
 }
 
-// The reduction a decode with these hints uses: the largest that meets
-// them, raised further until the bitmap fits half the working limit.
-int JpegReduction(const TJpegHeader &h, int hintW, int hintH)
-{
-    int factor = ChooseReduction(h.width, h.height, hintW, hintH);
-    auto outBytes = [&](int f) { return qint64(ReducedSide(h.width, f)) * ReducedSide(h.height, f) * 3; };
-    while (factor < 8 && outBytes(factor) > kMaxWorkingBytes / 2)
-        factor *= 2;
-    return factor;
-}
 
 bool runJpeg(TJpegJob &job)
 {

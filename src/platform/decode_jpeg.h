@@ -26,6 +26,10 @@ struct TJpegHeader {
 // Reads the markers up to the first scan; decodes no pixels.
 TJpegHeader ReadJpegHeader(const TPictureFile &file);
 
+// The reduction DecodeJpeg uses with these hints: the largest that meets
+// them, raised further until the bitmap fits half the working limit.
+int JpegReduction(const TJpegHeader &h, int hintW, int hintH);
+
 struct TJpegPicture {
     QImage image;       // upright, Format_RGB888; null on failure
     int reduction = 1;  // 1, 2, 4 or 8

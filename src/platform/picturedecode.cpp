@@ -92,10 +92,8 @@ qint64 EstimateDecodeBytes(const TPictureFile &file, const TDetected &d, int hin
         const TJpegHeader h = ReadJpegHeader(file);
         if (!h.ok || pixelsOf(h.width, h.height) > kMaxSourcePixels)
             return kSmallDecodeBytes;
-        int f = ChooseReduction(h.width, h.height, hintW, hintH);
+        const int f = JpegReduction(h, hintW, hintH);
         auto out = [&](int k) { return qint64(ReducedSide(h.width, k)) * ReducedSide(h.height, k) * 3; };
-        while (f < 8 && out(f) > kMaxWorkingBytes / 2)
-            f *= 2;
         // The bitmap and its upright copy, and the coefficients of a
         // progressive file: at 1/8, with its AC scans filtered out, those
         // it still needs and the file itself with its filtered copy (should
