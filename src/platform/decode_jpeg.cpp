@@ -593,7 +593,7 @@ TJpegPicture DecodeJpeg(const TPictureFile &file, int hintW, int hintH, bool ski
         if (skipUnneededScans && file.readAll(whole, kMaxInMemoryFileBytes)
             && !DropAcScans(whole, filtered))
             filtered.clear();
-        // The caller counted on their absence.
+        // The caller's reservation counted on the scans being dropped.
         if (filtered.isEmpty() && coefficientRoom >= 0 && h.coefficientBytes > coefficientRoom) {
             result.needsRoom = true;
             return result;
