@@ -83,7 +83,6 @@ namespace {
 
 struct TPackedGroup {
     unsigned char *data;  // null: never written, all zero
-    uint32_t size;
     uint32_t capacity;
     bool whole;  // the blocks as they are: packed they would take more
 };
@@ -257,7 +256,6 @@ void compactWrite(j_common_ptr cinfo, TStoreInfo *info, void *buffer, long offse
             group.capacity = uint32_t(capacity);
         }
         std::memcpy(group.data, whole ? static_cast<const void *>(blocks) : t_packed, size);
-        group.size = uint32_t(size);
         group.whole = whole;
     }
 }
