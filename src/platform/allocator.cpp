@@ -5,6 +5,9 @@
 #include <malloc.h>
 #endif
 
+// Sanitizer builds keep their own allocator, which these settings would not
+// reach.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 namespace {
 
 // Blocks from this size on get pages of their own, handed back to the
@@ -26,6 +29,7 @@ bool SetInEnvironment()
 }
 
 }  // namespace
+#endif
 
 void ConfigureAllocator()
 {
