@@ -13,6 +13,7 @@
 #include <emmintrin.h>
 #endif
 #include <memory>
+#include <vector>
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jerror.h>
 #include <jpeglib.h>
@@ -317,7 +318,12 @@ namespace {
 struct TJpegSource {
     jpeg_source_mgr pub;
     const TPictureFile *file;
-    const QByteArray *memory;  // when set, read from here instead of the file
+    // When set, the stream is these parts of the file one after the other
+    // (the file without its unneeded scans), and `pos` counts within it.
+    const std::vector<TByteRange> *parts;
+    size_t part;          // the part `pos` is in, or after it
+    qint64 partStart;     // where that part begins in the stream
+    qint64 partsBytes;    // the whole stream
     qint64 pos;
     bool hitEnd;
     int endScan;
@@ -330,11 +336,25 @@ void sourceInit(j_decompress_ptr) {}
 boolean sourceFill(j_decompress_ptr cinfo)
 {
     auto *s = reinterpret_cast<TJpegSource *>(cinfo->src);
-    qint64 n;
-    if (s->memory) {
-        n = qBound<qint64>(0, s->memory->size() - s->pos, qint64(kSourceBufferBytes));
-        if (n > 0)
-            std::memcpy(s->buffer, s->memory->constData() + s->pos, size_t(n));
+    qint64 n = 0;
+    if (s->parts) {
+        const std::vector<TByteRange> &parts = *s->parts;
+        while (n < qint64(kSourceBufferBytes) && s->part < parts.size()) {
+            const TByteRange &r = parts[s->part];
+            const qint64 into = s->pos + n - s->partStart;
+            if (into >= r.length) {
+                s->partStart += r.length;
+                ++s->part;
+                continue;
+            }
+            const qint64 want = qMin(r.length - into, qint64(kSourceBufferBytes) - n);
+            const qint64 got = s->file->readAt(r.offset + into, s->buffer + n, want);
+            if (got <= 0)
+                break;
+            n += got;
+            if (got < want)
+                break;
+        }
     } else {
         n = s->file->readAt(s->pos, s->buffer, qint64(kSourceBufferBytes));
     }
@@ -366,7 +386,7 @@ void sourceSkip(j_decompress_ptr cinfo, long count)
         return;
     }
     const qint64 beyond = qint64(count) - qint64(s->pub.bytes_in_buffer);
-    s->pos = qMin(s->pos + beyond, s->memory ? qint64(s->memory->size()) : s->file->size());
+    s->pos = qMin(s->pos + beyond, s->parts ? s->partsBytes : s->file->size());
     s->pub.next_input_byte = s->buffer;
     s->pub.bytes_in_buffer = 0;
 }
@@ -582,17 +602,16 @@ TJpegPicture DecodeJpeg(const TPictureFile &file, int hintW, int hintH, bool ski
                         qint64 coefficientRoom)
 {
     TJpegPicture result;
-    QByteArray filtered;
+    std::vector<TByteRange> kept;
     const TJpegHeader h = ReadJpegHeader(file);
     if (h.ok && h.progressive && JpegReduction(h, hintW, hintH) == 8) {
         // At 1/8 scale each block becomes one pixel from its DC coefficient
-        // alone, so the AC scans of a progressive file need not be decoded.
-        QByteArray whole;
-        if (skipUnneededScans && file.readAll(whole, kMaxInMemoryFileBytes)
-            && !DropAcScans(whole, filtered))
-            filtered.clear();
+        // alone, so the AC scans of a progressive file need not be decoded:
+        // the decoder reads the file around them.
+        if (skipUnneededScans && !DcScanParts(file, kept))
+            kept.clear();
         // The caller's reservation counted on the scans being dropped.
-        if (filtered.isEmpty() && coefficientRoom >= 0 && h.coefficientBytes > coefficientRoom) {
+        if (kept.empty() && coefficientRoom >= 0 && h.coefficientBytes > coefficientRoom) {
             result.needsRoom = true;
             return result;
         }
@@ -600,13 +619,17 @@ TJpegPicture DecodeJpeg(const TPictureFile &file, int hintW, int hintH, bool ski
     auto job = std::make_unique<TJpegJob>();
     auto src = std::make_unique<TJpegSource>();
     src->file = &file;
-    src->memory = filtered.isEmpty() ? nullptr : &filtered;
+    if (!kept.empty()) {
+        src->parts = &kept;
+        for (const TByteRange &r : kept)
+            src->partsBytes += r.length;
+    }
     QImage image;
     job->src = src.get();
     job->image = &image;
     job->hintW = hintW;
     job->hintH = hintH;
-    job->noBlockSmoothing = src->memory != nullptr;
+    job->noBlockSmoothing = src->parts != nullptr;
     if (!runJpeg(*job))
         return result;
     result.image = ApplyOrientation(image, job->orientation);
@@ -614,12 +637,82 @@ TJpegPicture DecodeJpeg(const TPictureFile &file, int hintW, int hintH, bool ski
     return result;
 }
 
-bool DropAcScans(const QByteArray &in, QByteArray &out)
+namespace {
+
+// Byte access for the scan filter, over a stream in memory.
+struct TMemoryBytes {
+    const uchar *p;
+    qint64 n;
+    bool failed = false;
+    int At(qint64 pos) { return p[pos]; }
+    // The first 0xFF at or after `from` and before `to`, or `to`.
+    qint64 FindFF(qint64 from, qint64 to)
+    {
+        const void *hit = from < to ? std::memchr(p + from, 0xFF, size_t(to - from)) : nullptr;
+        return hit ? qint64(static_cast<const uchar *>(hit) - p) : to;
+    }
+};
+
+// The same over a file, read a window at a time: the filter never holds
+// the whole file.
+struct TFileBytes {
+    static constexpr qint64 kWindow = 128 * 1024;
+    // Kept below a position when the window moves on, for the few bytes
+    // the filter reads again (a frame header's component list).
+    static constexpr qint64 kBehind = 1024;
+    const TPictureFile &file;
+    std::vector<uchar> buffer = std::vector<uchar>(size_t(kWindow));
+    qint64 base = 0;
+    qint64 length = 0;
+    bool failed = false;
+
+    explicit TFileBytes(const TPictureFile &f) : file(f) {}
+    bool Load(qint64 pos)
+    {
+        base = qMax<qint64>(0, pos - kBehind);
+        length = qMax<qint64>(0, file.readAt(base, buffer.data(), kWindow));
+        if (pos - base < length)
+            return true;
+        failed = true;  // the file ended early or could not be read
+        length = 0;
+        return false;
+    }
+    int At(qint64 pos)
+    {
+        if ((pos < base || pos >= base + length) && !Load(pos))
+            return 0;
+        return buffer[size_t(pos - base)];
+    }
+    qint64 FindFF(qint64 from, qint64 to)
+    {
+        while (from < to) {
+            if ((from < base || from >= base + length) && !Load(from))
+                return to;
+            const qint64 end = qMin(to, base + length);
+            const uchar *at = buffer.data() + (from - base);
+            if (const void *hit = std::memchr(at, 0xFF, size_t(end - from)))
+                return from + (static_cast<const uchar *>(hit) - at);
+            from = end;
+        }
+        return to;
+    }
+};
+
+// The parts of a progressive JPEG stream of `n` bytes to keep when the
+// scans that carry only AC coefficients no component needs at 1/8 scale
+// are left out; adjacent parts are joined. False when the stream is
+// damaged or not progressive.
+template <typename TBytes>
+bool findDcScanParts(TBytes &b, qint64 n, std::vector<TByteRange> &parts)
 {
-    const auto *p = reinterpret_cast<const uchar *>(in.constData());
-    const qint64 n = in.size();
-    out.clear();
-    if (n < 4 || p[0] != 0xFF || p[1] != 0xD8)
+    parts.clear();
+    auto keep = [&](qint64 from, qint64 length) {
+        if (!parts.empty() && parts.back().offset + parts.back().length == from)
+            parts.back().length += length;
+        else
+            parts.push_back({from, length});
+    };
+    if (n < 4 || b.At(0) != 0xFF || b.At(1) != 0xD8)
         return false;
     // Highest zigzag index each component still needs at 1/8 scale. The
     // decoder gives subsampled components a larger inverse DCT (2x2 for
@@ -628,73 +721,103 @@ bool DropAcScans(const QByteArray &in, QByteArray &out)
     int lastNeeded[256];
     std::fill(std::begin(lastNeeded), std::end(lastNeeded), 63);
     bool sawFrame = false;
-    out.reserve(in.size() / 4);
-    out.append(in.constData(), 2);
+    keep(0, 2);
     qint64 pos = 2;
-    while (pos + 1 < n) {
-        if (p[pos] != 0xFF)
+    while (pos + 1 < n && !b.failed) {
+        if (b.At(pos) != 0xFF)
             return false;
-        while (pos + 1 < n && p[pos + 1] == 0xFF)  // fill bytes
+        while (pos + 1 < n && b.At(pos + 1) == 0xFF)  // fill bytes
             ++pos;
         if (pos + 1 >= n)
             return false;
-        const uchar m = p[pos + 1];
+        const int m = b.At(pos + 1);
         if (m == 0xD9) {
-            out.append(char(0xFF)).append(char(0xD9));
-            return sawFrame;
+            keep(pos, 2);
+            return sawFrame && !b.failed;
         }
         if (pos + 4 > n)
             return false;
-        const qint64 end = pos + 2 + ((p[pos + 2] << 8) | p[pos + 3]);
+        const qint64 end = pos + 2 + ((b.At(pos + 2) << 8) | b.At(pos + 3));
         if (end > n || end < pos + 4)
             return false;
         if (m == 0xC2) {  // progressive frame: components and sampling factors
             if (pos + 10 > end)
                 return false;
-            const int count = p[pos + 9];
+            const int count = b.At(pos + 9);
             if (pos + 10 + 3 * qint64(count) > end || count < 1)
                 return false;
             int maxH = 1, maxV = 1;
             for (int c = 0; c < count; ++c) {
-                maxH = std::max(maxH, p[pos + 11 + 3 * c] >> 4);
-                maxV = std::max(maxV, p[pos + 11 + 3 * c] & 15);
+                const int sampling = b.At(pos + 11 + 3 * c);
+                maxH = std::max(maxH, sampling >> 4);
+                maxV = std::max(maxV, sampling & 15);
             }
             for (int c = 0; c < count; ++c) {
-                const int h = std::max(1, p[pos + 11 + 3 * c] >> 4);
-                const int v = std::max(1, p[pos + 11 + 3 * c] & 15);
+                const int sampling = b.At(pos + 11 + 3 * c);
+                const int h = std::max(1, sampling >> 4);
+                const int v = std::max(1, sampling & 15);
                 int size = 1;
                 while (size < 8 && maxH % (h * size * 2) == 0 && maxV % (v * size * 2) == 0)
                     size *= 2;
                 static const int kLastZigzag[9] = {0, 0, 4, 0, 24, 0, 0, 0, 63};
-                lastNeeded[p[pos + 10 + 3 * c]] = kLastZigzag[size];
+                lastNeeded[b.At(pos + 10 + 3 * c)] = kLastZigzag[size];
             }
             sawFrame = true;
         }
         if (m != 0xDA) {
-            out.append(in.constData() + pos, int(end - pos));
+            keep(pos, end - pos);
             pos = end;
             continue;
         }
         // Start of scan: Ns, Ns pairs (component, tables), then Ss.
-        const int ns = pos + 4 < n ? p[pos + 4] : 0;
+        const int ns = pos + 4 < n ? b.At(pos + 4) : 0;
         const qint64 ssAt = pos + 5 + 2 * qint64(ns);
         if (ssAt >= end || !sawFrame)
             return false;
-        bool keep = false;
+        const int ss = b.At(ssAt);
+        bool needed = false;
         for (int c = 0; c < ns; ++c)
-            keep = keep || p[ssAt] <= lastNeeded[p[pos + 5 + 2 * c]];
+            needed = needed || ss <= lastNeeded[b.At(pos + 5 + 2 * c)];
         // The entropy-coded data runs to the next marker other than a
         // stuffed zero or a restart marker.
         qint64 q = end;
-        while (q + 1 < n && !(p[q] == 0xFF && p[q + 1] != 0 && (p[q + 1] < 0xD0 || p[q + 1] > 0xD7)))
+        for (;;) {
+            q = b.FindFF(q, n);
+            if (q + 1 >= n)
+                return false;
+            const int next = b.At(q + 1);
+            if (next != 0 && (next < 0xD0 || next > 0xD7))
+                break;
             ++q;
-        if (q + 1 >= n)
-            return false;
-        if (keep)
-            out.append(in.constData() + pos, int(q - pos));
+        }
+        if (needed)
+            keep(pos, q - pos);
         pos = q;
     }
     return false;
+}
+
+}  // namespace
+
+bool DcScanParts(const TPictureFile &file, std::vector<TByteRange> &parts)
+{
+    TFileBytes bytes(file);
+    if (findDcScanParts(bytes, file.size(), parts) && !bytes.failed)
+        return true;
+    parts.clear();
+    return false;
+}
+
+bool DropAcScans(const QByteArray &in, QByteArray &out)
+{
+    out.clear();
+    TMemoryBytes bytes{reinterpret_cast<const uchar *>(in.constData()), in.size()};
+    std::vector<TByteRange> parts;
+    if (!findDcScanParts(bytes, in.size(), parts))
+        return false;
+    for (const TByteRange &r : parts)
+        out.append(in.constData() + r.offset, r.length);
+    return true;
 }
 
 }  // namespace decode

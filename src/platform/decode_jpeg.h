@@ -3,6 +3,8 @@
 // with the EXIF orientation applied.
 #include "platform/decode_common.h"
 
+#include <vector>
+
 namespace decode {
 
 struct TJpegHeader {
@@ -66,9 +68,19 @@ void SetCoefficientStore(TCoefficientStore store);
 // (0 when it used none).
 qint64 LastCoefficientStoreBytes();
 
-// Copies a JPEG stream without the scans that carry only AC coefficients
-// no component needs at 1/8 scale. False when the stream is damaged or not
-// progressive.
+// A run of bytes of a file.
+struct TByteRange {
+    qint64 offset = 0;
+    qint64 length = 0;
+};
+
+// The parts of a JPEG file that remain when the scans that carry only AC
+// coefficients no component needs at 1/8 scale are left out, in order:
+// read one after the other they are a stream the decoder takes. The file is
+// read a window at a time, never held whole. False when the stream is
+// damaged or not progressive.
+bool DcScanParts(const TPictureFile &file, std::vector<TByteRange> &parts);
+// The same, copying the stream in memory without those scans.
 bool DropAcScans(const QByteArray &in, QByteArray &out);
 
 }  // namespace decode

@@ -95,12 +95,12 @@ qint64 EstimateDecodeBytes(const TPictureFile &file, const TDetected &d, int hin
         const int f = JpegReduction(h, hintW, hintH);
         auto out = [&](int k) { return qint64(ReducedSide(h.width, k)) * ReducedSide(h.height, k) * 3; };
         // The bitmap and its upright copy, and the coefficients of a
-        // progressive file: at 1/8, with its AC scans filtered out, those
-        // it still needs and the file itself with its filtered copy (should
-        // the filter fail, the decode asks for more: see decodeDetected).
+        // progressive file: at 1/8, with its AC scans left unread, only
+        // those it still needs (should the scans have to be read after
+        // all, the decode asks for more: see decodeDetected).
         qint64 bytes = 2 * out(f) + kSmallDecodeBytes;
         if (h.progressive)
-            bytes += f == 8 ? h.dcScanCoefficientBytes + file.size() + file.size() / 4 : h.coefficientBytes;
+            bytes += f == 8 ? h.dcScanCoefficientBytes : h.coefficientBytes;
         return bytes;
     }
     case TPictureKind::Jp2:

@@ -453,6 +453,19 @@ void WriteCutShort(const QString &from, const QString &to)
     ASSERT_EQ(out.write(bytes.left(bytes.size() * 2 / 3)), bytes.size() * 2 / 3);
 }
 
+// The stream the decoder reads when `parts` of `file` are read in order.
+QByteArray JoinParts(const decode::TPictureFile &file, const std::vector<decode::TByteRange> &parts)
+{
+    QByteArray joined;
+    for (const decode::TByteRange &r : parts) {
+        QByteArray piece(r.length, Qt::Uninitialized);
+        if (file.readAt(r.offset, piece.data(), r.length) != r.length)
+            return QByteArray();
+        joined += piece;
+    }
+    return joined;
+}
+
 TEST(DecodeJpegVariants, ProgressiveAtOneEighthSkipsAcScansWithIdenticalResult)
 {
     QTemporaryDir dir;
@@ -465,6 +478,21 @@ TEST(DecodeJpegVariants, ProgressiveAtOneEighthSkipsAcScansWithIdenticalResult)
     ASSERT_TRUE(file.readAll(whole, 1 << 20));
     ASSERT_TRUE(decode::DropAcScans(whole, dcOnly));
     EXPECT_LT(dcOnly.size(), whole.size() / 2);
+    // The decoder reads the same stream straight from the file. A file of
+    // several megabytes has segments across the filter's read windows.
+    const QString large = dir.filePath("large.jpg");
+    WriteProgressiveNoise(large, 1600, 1200, true);
+    for (const QString &p : {path, large}) {
+        decode::TPictureFile f;
+        ASSERT_TRUE(f.open(p));
+        QByteArray bytes, copied;
+        ASSERT_TRUE(f.readAll(bytes, 64 << 20));
+        ASSERT_TRUE(decode::DropAcScans(bytes, copied));
+        std::vector<decode::TByteRange> parts;
+        ASSERT_TRUE(decode::DcScanParts(f, parts)) << qPrintable(p);
+        EXPECT_GT(bytes.size(), p == large ? 1 << 20 : 0);
+        EXPECT_EQ(JoinParts(f, parts), copied) << qPrintable(p);
+    }
 
     for (const QSize hint : {QSize(50, 38), QSize(1, 1)}) {
         const decode::TJpegPicture skipped = decode::DecodeJpeg(file, hint.width(), hint.height(), true);
@@ -476,6 +504,13 @@ TEST(DecodeJpegVariants, ProgressiveAtOneEighthSkipsAcScansWithIdenticalResult)
     }
     // A damaged stream is left to the ordinary decode.
     EXPECT_FALSE(decode::DropAcScans(whole.left(whole.size() - 100), dcOnly));
+    const QString cut = dir.filePath("cut.jpg");
+    ASSERT_NO_FATAL_FAILURE(WriteCutShort(large, cut));
+    decode::TPictureFile cutFile;
+    ASSERT_TRUE(cutFile.open(cut));
+    std::vector<decode::TByteRange> parts;
+    EXPECT_FALSE(decode::DcScanParts(cutFile, parts));
+    EXPECT_TRUE(parts.empty());
 }
 
 TEST(DecodeJpegVariants, CompactCoefficientStoreGivesTheLibrarysPixels)
