@@ -88,12 +88,60 @@ struct TPackedGroup {
     bool whole;  // the blocks as they are: packed they would take more
 };
 
+// Group buffers come from chunks of the store's own, handed back together
+// when the decode ends: the many small buffers, grown scan by scan, never
+// mix with the rest of the program's memory, where each decode would leave
+// holes that a long job keeps. A buffer given up goes to a free list of its
+// size for the next group that needs that much.
+constexpr size_t kStoreGrain = 16;
+constexpr size_t kStoreChunk = 256 * 1024;
+constexpr size_t kStoreClasses = kGroupBlocks * sizeof(JBLOCK) / kStoreGrain + 1;
+
 // Plain C memory only: the decoder's error handler leaves through a longjmp.
 struct TCompactCoefficients {
     size_t blocks;
     size_t groupCount;
     TPackedGroup *groups;
+    void *chunks;        // newest chunk; each starts with a pointer to the one before
+    size_t chunkUsed;    // bytes handed out of the newest chunk
+    size_t chunkSize;
+    void *freeBuffers[kStoreClasses];  // by size in grains; each links to the next
 };
+
+// A buffer of `bytes` (a multiple of kStoreGrain, at most a whole group)
+// from the store's chunks, or null when the decode's limit or the system
+// has no more.
+unsigned char *StoreTake(TCompactCoefficients *c, size_t bytes)
+{
+    void *&free = c->freeBuffers[bytes / kStoreGrain];
+    if (free) {
+        auto *p = static_cast<unsigned char *>(free);
+        std::memcpy(&free, p, sizeof(void *));
+        return p;
+    }
+    if (!c->chunks || c->chunkUsed + bytes > c->chunkSize) {
+        if (kStoreChunk > t_storeLimit - std::min(t_storeLimit, t_storeBytes))
+            return nullptr;
+        void *chunk = std::malloc(kStoreChunk);
+        if (!chunk)
+            return nullptr;
+        t_storeBytes += kStoreChunk;
+        std::memcpy(chunk, &c->chunks, sizeof(void *));
+        c->chunks = chunk;
+        c->chunkSize = kStoreChunk;
+        c->chunkUsed = kStoreGrain;  // past the link
+    }
+    unsigned char *p = static_cast<unsigned char *>(c->chunks) + c->chunkUsed;
+    c->chunkUsed += bytes;
+    return p;
+}
+
+void StoreGive(TCompactCoefficients *c, unsigned char *p, size_t bytes)
+{
+    void *&free = c->freeBuffers[bytes / kStoreGrain];
+    std::memcpy(p, &free, sizeof(void *));
+    free = p;
+}
 
 // A group unpacked, and a group being packed, on this thread.
 thread_local JBLOCK t_groupBlocks[kGroupBlocks];
@@ -246,13 +294,14 @@ void compactWrite(j_common_ptr cinfo, TStoreInfo *info, void *buffer, long offse
         const size_t size = whole ? wholeSize : size_t(p - t_packed);
         if (size > group.capacity) {
             // Later scans fill the blocks in further: leave room to grow.
-            const size_t capacity = std::min(size + size / 2, wholeSize);
-            if (capacity - group.capacity > t_storeLimit - std::min(t_storeLimit, t_storeBytes))
-                storeFailed(cinfo, JERR_OUT_OF_MEMORY);
-            t_storeBytes += capacity - group.capacity;
-            auto *grown = static_cast<unsigned char *>(std::realloc(group.data, capacity));
+            // What the group held is packed again above, so nothing is copied.
+            const size_t grains = (std::min(size + size / 2, wholeSize) + kStoreGrain - 1) / kStoreGrain;
+            const size_t capacity = grains * kStoreGrain;
+            unsigned char *grown = StoreTake(c, capacity);
             if (!grown)
                 storeFailed(cinfo, JERR_OUT_OF_MEMORY);
+            if (group.data)
+                StoreGive(c, group.data, group.capacity);
             group.data = grown;
             group.capacity = uint32_t(capacity);
         }
@@ -283,8 +332,11 @@ void compactClose(j_common_ptr, TStoreInfo *info)
     info->state = nullptr;
     if (!c)
         return;
-    for (size_t g = 0; g < c->groupCount; ++g)
-        std::free(c->groups[g].data);
+    while (c->chunks) {
+        void *chunk = c->chunks;
+        std::memcpy(&c->chunks, chunk, sizeof(void *));
+        std::free(chunk);
+    }
     std::free(c->groups);
     std::free(c);
 }
