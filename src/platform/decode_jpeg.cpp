@@ -48,18 +48,21 @@ std::atomic<TCoefficientStore> g_coefficientStore{TCoefficientStore::Reduced};
 // then either (count <= kPairsUpTo) a position byte and a value for each
 // nonzero coefficient after the first, or (count byte kMaskForm) a 64-bit
 // mask of the nonzero ones and their values in order. Blocks are packed in
-// groups of kGroupBlocks, each group in a buffer of its own, so that a row
+// groups of kGroupBlocks, each group stored on its own, so that a row
 // written again (each scan adds to every block it covers) repacks only its
 // own groups. A group whose blocks packed would take more than as they are
 // keeps them as they are, so the store never needs more memory than the
-// library's arrays, which the decode's reservation counts.
+// library's arrays, which the decode's reservation counts, but for a few
+// partly filled chunks (see kStoreChunk).
 
 // The decoder on this thread whose arrays go to the compact store, set
 // while libjpeg sizes them (in jpeg_start_decompress).
 thread_local const void *t_compactFor = nullptr;
-// What the stores of the decode on this thread hold, and the most they may:
-// the decode's working limit, which the library applies to its own arrays.
+// What the stores of the decode on this thread hold, the most they held,
+// and the most they may: the decode's working limit, which the library
+// applies to its own arrays.
 thread_local size_t t_storeBytes = 0;
+thread_local size_t t_storePeak = 0;
 thread_local size_t t_storeLimit = 0;
 
 constexpr size_t kGroupBlocks = 64;
@@ -84,63 +87,116 @@ namespace {
 
 struct TPackedGroup {
     unsigned char *data;  // null: never written, all zero
-    uint32_t capacity;
-    bool whole;  // the blocks as they are: packed they would take more
+    uint32_t size;
+    uint32_t chunk;  // the store's chunk it lives in
+    bool whole;      // the blocks as they are: packed they would take more
 };
 
-// Group buffers come from chunks of the store's own, handed back together
-// when the decode ends: the many small buffers, grown scan by scan, never
-// mix with the rest of the program's memory, where each decode would leave
-// holes that a long job keeps. A buffer given up goes to a free list of its
-// size for the next group that needs that much.
-constexpr size_t kStoreGrain = 16;
-constexpr size_t kStoreChunk = 256 * 1024;
-constexpr size_t kStoreClasses = kGroupBlocks * sizeof(JBLOCK) / kStoreGrain + 1;
+// Groups live in chunks of the store's own, handed back as the decode goes
+// and when it ends: the many small buffers, of new sizes at every scan,
+// never mix with the rest of the program's memory, where each decode would
+// leave holes that a long job keeps. A group written again (every scan
+// writes each row it covers) is packed into the chunk being filled, and
+// leaves its old place; rows are written in order, so the chunks of an
+// earlier scan empty one after the other and are given back (one kept for
+// the next chunk). A group takes no more room than it needs.
+constexpr size_t kStoreChunk = 64 * 1024;
+constexpr size_t kNoChunk = ~size_t(0);
+
+struct TStoreChunk {
+    unsigned char *base;  // null: a free slot
+    size_t live;          // bytes of the groups living in it
+};
 
 // Plain C memory only: the decoder's error handler leaves through a longjmp.
 struct TCompactCoefficients {
     size_t blocks;
     size_t groupCount;
     TPackedGroup *groups;
-    void *chunks;        // newest chunk; each starts with a pointer to the one before
-    size_t chunkUsed;    // bytes handed out of the newest chunk
-    size_t chunkSize;
-    void *freeBuffers[kStoreClasses];  // by size in grains; each links to the next
+    TStoreChunk *chunks;
+    size_t chunkCount;   // slots in use or freed
+    size_t chunkSlots;   // slots allocated
+    size_t current;      // the chunk being filled, or kNoChunk
+    size_t currentUsed;
+    unsigned char *spare;  // an emptied chunk kept for the next one
 };
 
-// A buffer of `bytes` (a multiple of kStoreGrain, at most a whole group)
-// from the store's chunks, or null when the decode's limit or the system
-// has no more.
-unsigned char *StoreTake(TCompactCoefficients *c, size_t bytes)
+void StoreRelease(TCompactCoefficients *c, size_t k)
 {
-    void *&free = c->freeBuffers[bytes / kStoreGrain];
-    if (free) {
-        auto *p = static_cast<unsigned char *>(free);
-        std::memcpy(&free, p, sizeof(void *));
-        return p;
+    unsigned char *base = c->chunks[k].base;
+    c->chunks[k].base = nullptr;
+    if (!c->spare) {
+        c->spare = base;
+    } else {
+        std::free(base);
+        t_storeBytes -= kStoreChunk;
     }
-    if (!c->chunks || c->chunkUsed + bytes > c->chunkSize) {
-        if (kStoreChunk > t_storeLimit - std::min(t_storeLimit, t_storeBytes))
-            return nullptr;
-        void *chunk = std::malloc(kStoreChunk);
-        if (!chunk)
-            return nullptr;
-        t_storeBytes += kStoreChunk;
-        std::memcpy(chunk, &c->chunks, sizeof(void *));
-        c->chunks = chunk;
-        c->chunkSize = kStoreChunk;
-        c->chunkUsed = kStoreGrain;  // past the link
-    }
-    unsigned char *p = static_cast<unsigned char *>(c->chunks) + c->chunkUsed;
-    c->chunkUsed += bytes;
-    return p;
 }
 
-void StoreGive(TCompactCoefficients *c, unsigned char *p, size_t bytes)
+// Makes a fresh chunk the one being filled; false when the decode's limit or
+// the system has no more memory.
+bool StoreNewChunk(TCompactCoefficients *c)
 {
-    void *&free = c->freeBuffers[bytes / kStoreGrain];
-    std::memcpy(p, &free, sizeof(void *));
-    free = p;
+    unsigned char *base = c->spare;
+    if (base) {
+        c->spare = nullptr;
+    } else {
+        if (kStoreChunk > t_storeLimit - std::min(t_storeLimit, t_storeBytes))
+            return false;
+        base = static_cast<unsigned char *>(std::malloc(kStoreChunk));
+        if (!base)
+            return false;
+        t_storeBytes += kStoreChunk;
+        t_storePeak = std::max(t_storePeak, t_storeBytes);
+    }
+    size_t k = 0;
+    while (k < c->chunkCount && c->chunks[k].base)
+        ++k;
+    if (k == c->chunkSlots) {
+        const size_t more = std::max<size_t>(16, 2 * c->chunkSlots);
+        auto *grown = static_cast<TStoreChunk *>(std::realloc(c->chunks, more * sizeof(TStoreChunk)));
+        if (!grown) {
+            std::free(base);
+            t_storeBytes -= kStoreChunk;
+            return false;
+        }
+        c->chunks = grown;
+        c->chunkSlots = more;
+    }
+    if (k == c->chunkCount)
+        ++c->chunkCount;
+    c->chunks[k] = {base, 0};
+    c->current = k;
+    c->currentUsed = 0;
+    return true;
+}
+
+// Stores `size` bytes as the group's new content, in place of what it held.
+bool StorePut(TCompactCoefficients *c, TPackedGroup &group, const void *bytes, size_t size, bool whole)
+{
+    if (group.data) {
+        TStoreChunk &old = c->chunks[group.chunk];
+        old.live -= group.size;
+        if (old.live == 0 && group.chunk != c->current)
+            StoreRelease(c, group.chunk);
+        group.data = nullptr;
+    }
+    if (c->current == kNoChunk || c->currentUsed + size > kStoreChunk) {
+        if (c->current != kNoChunk && c->chunks[c->current].live == 0)
+            StoreRelease(c, c->current);
+        c->current = kNoChunk;
+        if (!StoreNewChunk(c))
+            return false;
+    }
+    TStoreChunk &chunk = c->chunks[c->current];
+    group.data = chunk.base + c->currentUsed;
+    std::memcpy(group.data, bytes, size);
+    group.size = uint32_t(size);
+    group.chunk = uint32_t(c->current);
+    group.whole = whole;
+    chunk.live += size;
+    c->currentUsed += size;
+    return true;
 }
 
 // A group unpacked, and a group being packed, on this thread.
@@ -292,21 +348,8 @@ void compactWrite(j_common_ptr cinfo, TStoreInfo *info, void *buffer, long offse
         const size_t wholeSize = length * sizeof(JBLOCK);
         const bool whole = size_t(p - t_packed) >= wholeSize;
         const size_t size = whole ? wholeSize : size_t(p - t_packed);
-        if (size > group.capacity) {
-            // Later scans fill the blocks in further: leave room to grow.
-            // What the group held is packed again above, so nothing is copied.
-            const size_t grains = (std::min(size + size / 2, wholeSize) + kStoreGrain - 1) / kStoreGrain;
-            const size_t capacity = grains * kStoreGrain;
-            unsigned char *grown = StoreTake(c, capacity);
-            if (!grown)
-                storeFailed(cinfo, JERR_OUT_OF_MEMORY);
-            if (group.data)
-                StoreGive(c, group.data, group.capacity);
-            group.data = grown;
-            group.capacity = uint32_t(capacity);
-        }
-        std::memcpy(group.data, whole ? static_cast<const void *>(blocks) : t_packed, size);
-        group.whole = whole;
+        if (!StorePut(c, group, whole ? static_cast<const void *>(blocks) : t_packed, size, whole))
+            storeFailed(cinfo, JERR_OUT_OF_MEMORY);
     }
 }
 
@@ -332,11 +375,16 @@ void compactClose(j_common_ptr, TStoreInfo *info)
     info->state = nullptr;
     if (!c)
         return;
-    while (c->chunks) {
-        void *chunk = c->chunks;
-        std::memcpy(&c->chunks, chunk, sizeof(void *));
-        std::free(chunk);
+    for (size_t k = 0; k < c->chunkCount; ++k)
+        if (c->chunks[k].base) {
+            std::free(c->chunks[k].base);
+            t_storeBytes -= kStoreChunk;
+        }
+    if (c->spare) {
+        std::free(c->spare);
+        t_storeBytes -= kStoreChunk;
     }
+    std::free(c->chunks);
     std::free(c->groups);
     std::free(c);
 }
@@ -350,7 +398,7 @@ void SetCoefficientStore(TCoefficientStore store)
 
 qint64 LastCoefficientStoreBytes()
 {
-    return qint64(t_storeBytes);
+    return qint64(t_storePeak);
 }
 
 int JpegReduction(const TJpegHeader &h, int hintW, int hintH)
@@ -604,6 +652,7 @@ bool runJpeg(TJpegJob &job)
                              || (store == TCoefficientStore::Reduced && factor >= 4));
     t_compactFor = compact ? static_cast<const void *>(cinfo) : nullptr;
     t_storeBytes = 0;
+    t_storePeak = 0;
     t_storeLimit = size_t(cinfo->mem->max_memory_to_use);
     jpeg_start_decompress(cinfo);
     t_compactFor = nullptr;
@@ -906,6 +955,7 @@ void jpeg_open_backing_store(j_common_ptr cinfo, decode::TStoreInfo *info, long 
         decode::storeFailed(cinfo, JERR_NO_BACKING_STORE);
     auto *c = static_cast<decode::TCompactCoefficients *>(std::calloc(1, sizeof(decode::TCompactCoefficients)));
     if (c) {
+        c->current = decode::kNoChunk;
         c->blocks = size_t(total_bytes_needed) / sizeof(JBLOCK);
         c->groupCount = (c->blocks + decode::kGroupBlocks - 1) / decode::kGroupBlocks;
         c->groups = static_cast<decode::TPackedGroup *>(

@@ -7,6 +7,7 @@
 #include "platform/picturedecode.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QImage>
 #include <QPainter>
@@ -608,6 +609,40 @@ TEST(DecodeJpegVariants, OneEighthReservesWhatItsCoefficientsNeed)
     EXPECT_FALSE(anyRoom.needsRoom);
     ASSERT_FALSE(anyRoom.image.isNull());
     EXPECT_TRUE(anyRoom.image == allScans.image);
+}
+
+TEST(DecodeJpegVariants, CompactStoreGivesBackWhatEarlierScansWrote)
+{
+    // Every scan writes each row of blocks again, packed anew; the store
+    // must give back the room the earlier scans' rows took, so that it
+    // never holds much more than the library's arrays (a few partly
+    // filled chunks of each component), however many scans the file has.
+    struct TResetStore {
+        ~TResetStore() { decode::SetCoefficientStore(decode::TCoefficientStore::Reduced); }
+    } reset;
+    decode::SetCoefficientStore(decode::TCoefficientStore::Always);
+    QTemporaryDir dir;
+    constexpr qint64 kChunkSlack = 1 << 20;
+    struct TRow {
+        const char *name;
+        bool dense;
+        QSize hint;
+    };
+    for (const TRow row : {TRow{"gradients, 1/4", false, QSize(400, 300)},
+                           TRow{"noise at the highest quality, full size", true, QSize(1600, 1200)},
+                           TRow{"noise at the highest quality, 1/4", true, QSize(400, 300)}}) {
+        SCOPED_TRACE(row.name);
+        const QString path = dir.filePath(QStringLiteral("p%1.jpg").arg(int(row.dense)));
+        if (!QFileInfo::exists(path))
+            WriteProgressiveNoise(path, 1600, 1200, row.dense);
+        decode::TPictureFile file;
+        ASSERT_TRUE(file.open(path));
+        const decode::TJpegHeader h = decode::ReadJpegHeader(file);
+        const decode::TJpegPicture pic = decode::DecodeJpeg(file, row.hint.width(), row.hint.height(), false);
+        ASSERT_FALSE(pic.image.isNull());
+        EXPECT_GT(decode::LastCoefficientStoreBytes(), 0);
+        EXPECT_LE(decode::LastCoefficientStoreBytes(), h.coefficientBytes + kChunkSlack);
+    }
 }
 
 TEST(DecodeJpegVariants, ProgressiveThatNeedsMoreThanItsEstimateDecodesAlone)
