@@ -20,13 +20,6 @@ qint64 CanvasBytes(const TSinkDocument &doc)
     return qint64(qMax(0, doc.width)) * qMax(0, doc.height) * 4;  // Format_RGB32
 }
 
-// The encoder's own buffers beside the page (compressed strips, the whole
-// file): at most about the page's samples.
-qint64 EncoderBytes(const TSinkDocument &doc)
-{
-    return qint64(qMax(0, doc.width)) * qMax(0, doc.height) * 3;
-}
-
 }  // namespace
 
 TImageSink::TImageSink(QString outputPath, int jpegQuality)
@@ -96,12 +89,15 @@ bool TImageSink::EndPage(int page, QString *error)
     m_pendingName = written == 1 || m_multiPage
                         ? m_output
                         : PageFileName(m_output, page + 1, m_doc.pageCount);
-    // The encoder's buffers come out of the job's memory limit beside the
-    // canvas, which stays held for the whole job: they wait for the running
-    // decodes to make room.
+    // While the page is encoded, on every core, the later pages' decodes
+    // take turns: more of them beside the encode would only slow it down,
+    // and their memory would come on top of the page's and the encoder's.
+    // The whole limit is held for the encode; a decode already running goes
+    // on, and one at a time may still start (a decode never waits for held
+    // memory alone), so the next page's pictures keep coming.
     auto held = std::make_shared<TDecodeBudget::TReservation>();
     if (m_doc.memory)
-        *held = m_doc.memory->Reserve(EncoderBytes(m_doc));
+        *held = m_doc.memory->Hold(m_doc.memory->Total());
     QImage canvas = m_canvas;  // shared: the encoder only reads it
     const TImageFileFormat fmt = m_format;
     const int dpi = m_doc.dpi;

@@ -99,8 +99,9 @@ struct TPageLoopJob {
     // Most memory the job's decodes may hold at once (their estimated
     // peaks), on top of the process-wide decode budget; 0: kJobDecodeBytes.
     // A picture that needs more decodes alone. The sink's page memory
-    // (PageMemory) comes on top; what it holds beyond that (a page encoded
-    // while the next is drawn) comes out of it.
+    // (PageMemory) comes on top; what it holds beyond that comes out of it
+    // (a picture file being encoded holds all of it: the decodes take turns
+    // meanwhile).
     qint64 decodeBytes = 0;
 };
 

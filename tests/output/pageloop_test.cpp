@@ -226,11 +226,13 @@ TEST(PageLoop, PageWaitingForOnePictureKeepsDecodingTheLaterPages)
     EXPECT_EQ(sink.pages.size(), size_t(1 + kLater));
 }
 
-TEST(PageLoop, ImageSinkKeepsAFinishedPageCountedWhileItsEncodeWaits)
+TEST(PageLoop, ImageSinkEncodesBesideRunningDecodesAndHoldsBackNewOnes)
 {
-    // A finished page waits for its encoder's memory while the next page's
-    // decodes still run. The page is still there meanwhile, so it must stay
-    // in the job's limit: otherwise the decodes are granted its place too.
+    // A finished page is encoded on every core while the next page's
+    // decodes run. The encode must not wait for them (they may be waiting
+    // for their page to be drawn), and while it runs it holds the job's
+    // whole limit, so that new decodes take turns instead of adding their
+    // memory to the page's and the encoder's.
     using namespace std::chrono_literals;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -243,17 +245,28 @@ TEST(PageLoop, ImageSinkKeepsAFinishedPageCountedWhileItsEncodeWaits)
     QString error;
     ASSERT_TRUE(sink.BeginDocument(doc, &error)) << error.toStdString();
     ASSERT_NE(sink.BeginPage(0, &error), nullptr) << error.toStdString();
-    // A later page's decode fills what the page leaves.
+    // A later page's decode fills what the page leaves, and keeps it.
     TDecodeBudget::TReservation decode = memory.Reserve(kDecode);
-    bool ended = false;
-    std::thread endPage([&] { ended = sink.EndPage(0, &error); });
-    while (memory.Waiting() == 0)
+    std::atomic<bool> ended{false};
+    bool ok = false;
+    std::thread endPage([&] {
+        ok = sink.EndPage(0, &error);
+        ended = true;
+    });
+    for (int i = 0; i < 5000 && !ended; ++i)
         std::this_thread::sleep_for(1ms);
-    EXPECT_EQ(memory.Reserved(), canvas + kDecode) << "the page left the limit while still drawn";
-    decode.Release();
+    const bool endedBesideTheDecode = ended;
+    if (!endedBesideTheDecode)
+        decode.Release();
     endPage.join();
-    ASSERT_TRUE(ended) << error.toStdString();
+    ASSERT_TRUE(endedBesideTheDecode) << "the encode waited for a running decode";
+    ASSERT_TRUE(ok) << error.toStdString();
+    // The next page collects the encode, with the decode still running.
     ASSERT_NE(sink.BeginPage(1, &error), nullptr) << error.toStdString();
+    EXPECT_GE(memory.PeakReserved(), canvas + kDecode + memory.Total())
+        << "the encode did not hold the limit back from new decodes";
+    EXPECT_EQ(memory.Reserved(), canvas + kDecode);
+    decode.Release();
     ASSERT_TRUE(sink.EndPage(1, &error)) << error.toStdString();
     QStringList files;
     ASSERT_TRUE(sink.Finish(&files, &error)) << error.toStdString();
