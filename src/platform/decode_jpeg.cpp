@@ -743,7 +743,6 @@ namespace {
 // Byte access for the scan filter, over a stream in memory.
 struct TMemoryBytes {
     const uchar *p;
-    qint64 n;
     bool failed = false;
     int At(qint64 pos) { return p[pos]; }
     // The first 0xFF at or after `from` and before `to`, or `to`.
@@ -912,7 +911,7 @@ bool DcScanParts(const TPictureFile &file, std::vector<TByteRange> &parts)
 bool DropAcScans(const QByteArray &in, QByteArray &out)
 {
     out.clear();
-    TMemoryBytes bytes{reinterpret_cast<const uchar *>(in.constData()), in.size()};
+    TMemoryBytes bytes{reinterpret_cast<const uchar *>(in.constData())};
     std::vector<TByteRange> parts;
     if (!findDcScanParts(bytes, in.size(), parts))
         return false;
