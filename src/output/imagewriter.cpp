@@ -224,6 +224,7 @@ void EncodeStrip(const QImage &page, bool grey, bool last, int level, TStrip &st
         std::swap(prev, cur);
     }
     strip.deflated.resize(qsizetype(z.total_out));
+    strip.deflated.squeeze();  // the room left unused goes back at once
     deflateEnd(&z);
     strip.ok = ok;
 }
@@ -276,14 +277,19 @@ bool EncodePngStrips(const QImage &page, int dpi, int strips, QByteArray &out, Q
         adler = adler32_combine(adler, s.adler, z_off_t(s.rawBytes));
         total += s.deflated.size();
     }
-    QByteArray zdata;
-    zdata.reserve(total);
-    zdata.append(char(0x78)).append(char(0x5E));  // deflate, 32 KB window, fast
-    for (const TStrip &s : parts)
-        zdata.append(s.deflated);
-    PutBe32(zdata, quint32(adler));
+    // The zlib stream: its header, the strips, the Adler-32 of the whole.
+    QByteArray head, tail;
+    head.append(char(0x78)).append(char(0x5E));  // deflate, 32 KB window, fast
+    PutBe32(tail, quint32(adler));
+    std::vector<QByteArray *> pieces;
+    pieces.reserve(parts.size() + 2);
+    pieces.push_back(&head);
+    for (TStrip &s : parts)
+        pieces.push_back(&s.deflated);
+    pieces.push_back(&tail);
 
-    out.reserve(zdata.size() + 128);
+    constexpr qsizetype kIdatBytes = qsizetype(1) << 20;
+    out.reserve(total + 12 * (total / kIdatBytes + 1) + 128);
     out.append("\x89PNG\r\n\x1a\n", 8);
     QByteArray ihdr;
     PutBe32(ihdr, quint32(page.width()));
@@ -297,9 +303,31 @@ bool EncodePngStrips(const QImage &page, int dpi, int strips, QByteArray &out, Q
         phys.append(char(1));  // metres
         PutChunk(out, "pHYs", phys.constData(), phys.size());
     }
-    constexpr qsizetype kIdatBytes = qsizetype(1) << 20;
-    for (qsizetype at = 0; at < zdata.size(); at += kIdatBytes)
-        PutChunk(out, "IDAT", zdata.constData() + at, std::min(kIdatBytes, zdata.size() - at));
+    // IDAT chunks of kIdatBytes of the stream each, copied piece by piece
+    // straight into the file; each strip is freed once it is copied, so the
+    // compressed page is held about once, not three times.
+    size_t piece = 0;
+    qsizetype at = 0;  // in pieces[piece]
+    for (qsizetype done = 0; done < total; done += kIdatBytes) {
+        const qsizetype len = std::min(kIdatBytes, total - done);
+        PutBe32(out, quint32(len));
+        const qsizetype start = out.size();
+        out.append("IDAT", 4);
+        for (qsizetype left = len; left > 0;) {
+            QByteArray &p = *pieces[piece];
+            const qsizetype n = std::min(left, p.size() - at);
+            out.append(p.constData() + at, n);
+            left -= n;
+            at += n;
+            if (at == p.size()) {
+                p = QByteArray();
+                ++piece;
+                at = 0;
+            }
+        }
+        const uLong crc = crc32(0L, reinterpret_cast<const Bytef *>(out.constData() + start), uInt(len + 4));
+        PutBe32(out, quint32(crc));
+    }
     PutChunk(out, "IEND", nullptr, 0);
     return true;
 }

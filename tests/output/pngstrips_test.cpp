@@ -75,7 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TPageRow{"OneStrip", 64, 50, QImage::Format_RGB32, 1},
                       TPageRow{"Rgb888Page", 33, 71, QImage::Format_RGB888, 5},
                       TPageRow{"GreyOddHeight", 199, 123, QImage::Format_Grayscale8, 7},
-                      TPageRow{"GreyOneColumn", 1, 40, QImage::Format_Grayscale8, 3}),
+                      TPageRow{"GreyOneColumn", 1, 40, QImage::Format_Grayscale8, 3},
+                      // Compressed to more than one IDAT chunk, whose bounds
+                      // fall inside strips.
+                      TPageRow{"SeveralDataChunks", 1200, 900, QImage::Format_RGB32, 7}),
     [](const ::testing::TestParamInfo<TPageRow> &info) { return std::string(info.param.name); });
 
 TEST(PngStripsPage, ExportWritesThroughIt)
