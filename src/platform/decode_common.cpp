@@ -104,16 +104,33 @@ int ChooseReduction(int width, int height, int hintW, int hintH, int maxFactor)
     return factor;
 }
 
-QSize FittedDecodeHints(int width, int height, int boxW, int boxH)
+namespace {
+
+QSize fittedHints(int width, int height, int boxW, int boxH, bool eitherTurn)
 {
     if (boxW <= 0 || boxH <= 0 || width <= 0 || height <= 0)
         return QSize(boxW, boxH);
-    // The scale of the picture fitted into the box, upright or turned a
-    // quarter (EXIF orientation or a turn on the page), whichever is larger.
+    // The scale of the picture fitted into the box; with `eitherTurn`,
+    // upright or turned a quarter (EXIF orientation or a turn on the page),
+    // whichever is larger.
     const double w = width, h = height;
-    const double s = std::max(std::min(boxW / w, boxH / h), std::min(boxH / w, boxW / h));
+    double s = std::min(boxW / w, boxH / h);
+    if (eitherTurn)
+        s = std::max(s, std::min(boxH / w, boxW / h));
     auto side = [](double v) { return std::max(1, int(std::ceil(v - 1e-9))); };
     return QSize(std::min(width, side(w * s)), std::min(height, side(h * s)));
+}
+
+}  // namespace
+
+QSize FittedDecodeHints(int width, int height, int boxW, int boxH)
+{
+    return fittedHints(width, height, boxW, boxH, true);
+}
+
+QSize FittedUprightHints(int width, int height, int boxW, int boxH)
+{
+    return fittedHints(width, height, boxW, boxH, false);
 }
 
 QImage ReduceRgb888(const QImage &src, int factor)

@@ -69,6 +69,9 @@ int ChooseReduction(int width, int height, int hintW, int hintH, int maxFactor =
 // decoder that meets these hints gives at least as many pixels as are drawn.
 // A box of <= 0 is returned as it is.
 QSize FittedDecodeHints(int width, int height, int boxW, int boxH);
+// The same for a box already turned as the picture will be (the picture is
+// drawn as it stands, width x height, fitted into it): the fitted size.
+QSize FittedUprightHints(int width, int height, int boxW, int boxH);
 
 // Side length after reduction by `factor`, rounded up as the decoders do.
 inline int ReducedSide(int side, int factor)

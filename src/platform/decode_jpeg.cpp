@@ -579,8 +579,7 @@ bool runJpeg(TJpegJob &job)
     s->pub.next_input_byte = nullptr;
     cinfo->src = &s->pub;
 
-    if (job.image)
-        jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);  // EXIF, for the orientation
     jpeg_read_header(cinfo, TRUE);
     job.header.width = int(cinfo->image_width);
     job.header.height = int(cinfo->image_height);
@@ -607,14 +606,14 @@ bool runJpeg(TJpegJob &job)
                                              + 10 * qint64(ci.v_samp_factor) * (blocksW + ci.h_samp_factor) * 128;
     }
     job.header.ok = job.header.width > 0 && job.header.height > 0;
+    for (jpeg_saved_marker_ptr m = cinfo->marker_list; m && !job.orientation; m = m->next)
+        if (m->marker == JPEG_APP0 + 1)
+            job.orientation = ExifOrientationFromApp1(m->data, m->data_length);
+    job.header.orientation = job.orientation;
     if (!job.image || !job.header.ok) {
         jpeg_destroy_decompress(cinfo);
         return job.header.ok;
     }
-
-    for (jpeg_saved_marker_ptr m = cinfo->marker_list; m && !job.orientation; m = m->next)
-        if (m->marker == JPEG_APP0 + 1)
-            job.orientation = ExifOrientationFromApp1(m->data, m->data_length);
 
     const qint64 w = cinfo->image_width;
     const qint64 h = cinfo->image_height;

@@ -14,6 +14,9 @@ struct TJpegHeader {
     int components = 0;
     int precision = 0;
     bool progressive = false;
+    // The EXIF orientation (1 to 8; 0 when the file has none). From 5 on
+    // the picture stands upright with its sides swapped.
+    int orientation = 0;
     // Memory of the whole-picture coefficient arrays libjpeg keeps for a
     // progressive file (every component, whole blocks).
     qint64 coefficientBytes = 0;

@@ -309,7 +309,7 @@ void reduceToHints(TDecodedPicture &pic, TPictureKind kind, int widthHint, int h
 
 TDecodedPicture LoadPictureBitmap(const QString &path, int widthHint, int heightHint, TColor paperColor,
                                   bool fitInside, TDecodeBudget *jobBudget,
-                                  TDecodeBudget::TReservation *keepJobShare)
+                                  TDecodeBudget::TReservation *keepJobShare, bool uprightBox)
 {
     ++decodeCount;
     TDecodedPicture result;
@@ -321,15 +321,28 @@ TDecodedPicture LoadPictureBitmap(const QString &path, int widthHint, int height
         return result;
     if (fitInside && widthHint > 0 && heightHint > 0) {
         QSize stored;
+        int orientation = -1;  // not known
         if (d.kind == TPictureKind::Jpeg) {
             const TJpegHeader h = ReadJpegHeader(file);
             stored = h.ok ? QSize(h.width, h.height) : QSize();
+            orientation = h.orientation;
         } else if (d.kind == TPictureKind::Jp2 || d.kind == TPictureKind::J2k) {
             const TJp2Header h = ReadJp2Header(file, d.kind == TPictureKind::J2k);
             stored = h.ok ? QSize(h.width, h.height) : QSize();
         }
         if (stored.isValid()) {
-            const QSize fitted = FittedDecodeHints(stored.width(), stored.height(), widthHint, heightHint);
+            QSize fitted;
+            if (uprightBox && orientation >= 0) {
+                // Fitted as the picture stands once its orientation is
+                // applied, then back to the sides as stored.
+                const bool swapped = orientation >= 5;
+                fitted = FittedUprightHints(swapped ? stored.height() : stored.width(),
+                                            swapped ? stored.width() : stored.height(), widthHint, heightHint);
+                if (swapped)
+                    fitted.transpose();
+            } else {
+                fitted = FittedDecodeHints(stored.width(), stored.height(), widthHint, heightHint);
+            }
             widthHint = fitted.width();
             heightHint = fitted.height();
         }

@@ -46,10 +46,14 @@ struct TDecodedPicture {
 // the decode reserves its estimate from it as well, before the shared one.
 // With `keepJobShare`, that reservation is handed back instead of released,
 // for a caller that goes on working on the bitmap.
+// With `uprightBox` as well as `fitInside`, the box is already turned as the
+// picture will be on the page: a JPEG is fitted into it as it stands upright
+// (its EXIF orientation applied), not either way.
 TDecodedPicture LoadPictureBitmap(const QString &path, int widthHint, int heightHint,
                                   TColor paperColor, bool fitInside = false,
                                   TDecodeBudget *jobBudget = nullptr,
-                                  TDecodeBudget::TReservation *keepJobShare = nullptr);
+                                  TDecodeBudget::TReservation *keepJobShare = nullptr,
+                                  bool uprightBox = false);
 
 // Whether the file's content is a camera raw file (TIFF-based raws such as
 // CR2, NEF, ARW, DNG, and CRW, RAF, ORF, RW2 and similar); such files are

@@ -809,6 +809,38 @@ INSTANTIATE_TEST_SUITE_P(AllEight, DecodeOrientation,
                                            TOrientationRow{7, kBottomRight, kTopRight, true},
                                            TOrientationRow{8, kTopRight, kBottomRight, true}));
 
+TEST(DecodeOrientationFit, UprightBoxFitsThePictureAsItStands)
+{
+    // A 1600 x 800 file with orientation 6 stands 800 x 1600. In a box of
+    // 200 x 400 already turned as the page draws it, it is drawn 200 x 400:
+    // 1/4 serves (400 x 200 as stored). Taking the stored sides as they
+    // stand would give 1/8, half the pixels drawn.
+    QTemporaryDir dir;
+    QImage img(1600, 800, QImage::Format_RGB888);
+    img.fill(QColor(200, 40, 40));
+    const QString plain = dir.filePath("plain.jpg");
+    const QString turned = dir.filePath("turned.jpg");
+    ASSERT_TRUE(img.save(plain, "jpg", 90));
+    ASSERT_TRUE(img.save(turned, "jpg", 90));
+    {
+        auto image = Exiv2::ImageFactory::open(QFile::encodeName(turned).toStdString());
+        ASSERT_TRUE(image.get());
+        image->readMetadata();
+        Exiv2::ExifData exif = image->exifData();
+        exif["Exif.Image.Orientation"] = uint16_t(6);
+        image->setExifData(exif);
+        image->writeMetadata();
+    }
+    const TDecodedPicture d = LoadPictureBitmap(turned, 200, 400, clWhite, true, nullptr, nullptr, true);
+    ASSERT_FALSE(d.bitmap.isNull());
+    EXPECT_EQ(d.reduction, 4);
+    EXPECT_EQ(d.bitmap.size(), QSize(200, 400));
+    // Without an orientation the picture stands as stored: 200 x 100 drawn.
+    const TDecodedPicture p = LoadPictureBitmap(plain, 200, 400, clWhite, true, nullptr, nullptr, true);
+    EXPECT_EQ(p.reduction, 8);
+    EXPECT_EQ(p.bitmap.size(), QSize(200, 100));
+}
+
 // ---------------------------------------------------------------------------
 // Reduction while decoding
 
