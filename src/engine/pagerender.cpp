@@ -18,7 +18,8 @@
 
 TDecodedPicture DecodeCellRequest(const TCellRequest &req)
 {
-    return LoadPictureBitmap(req.path, req.widthHint, req.heightHint, req.paperColor, req.fitInside);
+    return LoadPictureBitmap(req.path, req.widthHint, req.heightHint, req.paperColor, req.fitInside, nullptr,
+                             nullptr, req.uprightBox);
 }
 
 TCellPicture PrepareCellRequest(const TCellRequest &req, int jpegQuality, TDecodeBudget *jobBudget)
@@ -26,7 +27,7 @@ TCellPicture PrepareCellRequest(const TCellRequest &req, int jpegQuality, TDecod
     TCellPicture pic;
     TDecodeBudget::TReservation decodeShare;
     pic.decoded = LoadPictureBitmap(req.path, req.widthHint, req.heightHint, req.paperColor,
-                                    req.fitInside, jobBudget, &decodeShare);
+                                    req.fitInside, jobBudget, &decodeShare, req.uprightBox);
     if (!req.planned || pic.decoded.bitmap.isNull())
         return pic;
     const TCellPictureFit fit = FitCellPicture(req.plan, pic.decoded.bitmap.size());
@@ -228,6 +229,20 @@ TCellRequest PlannedRequestFor(const TAppState &app, PPictureRec rec, const QRec
     TCellRequest req = RequestFor(app, rec, C, paper);
     req.planned = true;
     req.plan = CellPicturePlan(app, *rec, C, r, okPdf);  // every output but the preview plans alike
+    // The picture goes into its area, inside the frame; the cell's caption
+    // bands and margins are not drawn from it. A turn the plan makes is
+    // known here, so the box is turned with the picture and the decode
+    // fits the picture into it as it stands, not either way; a turn for
+    // the best fit is not known yet, but its box is square.
+    const int w = req.plan.area.width() - 2 * req.plan.border;
+    const int h = req.plan.area.height() - 2 * req.plan.border;
+    if (w > 0 && h > 0) {
+        const bool turned = req.plan.rotation == 1 || req.plan.rotation == 3;
+        req.widthHint = RoundHalfEven((turned ? h : w) * req.plan.zoom);
+        req.heightHint = RoundHalfEven((turned ? w : h) * req.plan.zoom);
+        AdjustDecodeHints(app.state, app.settings, req.widthHint, req.heightHint);
+        req.uprightBox = true;
+    }
     return req;
 }
 

@@ -36,6 +36,9 @@ struct TCellRequest {
     // so that the bitmap can be made ready for drawing where it is decoded.
     bool planned = false;
     TCellPicturePlan plan;
+    // The hints are the picture's box turned as the plan turns the picture
+    // (planned requests): the decoder fits the picture into it as it stands.
+    bool uprightBox = false;
 
     bool operator==(const TCellRequest &) const = default;
 };

@@ -418,4 +418,56 @@ TEST_F(PageRender, RequestsMatchWhatThePageDecodes)
               src2.requests.size() - 1);  // less the logo
 }
 
+TEST_F(PageRender, PlannedDecodeCoversTheDrawnPictureOnly)
+{
+    // Outputs decode a picture for the box it is drawn in (its area inside
+    // the frame, turned as the plan turns it), not for its whole cell with
+    // the caption bands and either way round. The decoded window must still
+    // hold at least every pixel drawn.
+    struct TRow {
+        const char *name;
+        bool captions;
+        int rotateset;
+        double zoom;
+        bool bestFit;
+        bool grow;
+    };
+    const TRow rows[] = {
+        {"caption bands", true, -1, 1.0, false, false},
+        {"turned a quarter by hand", false, 1, 1.0, false, false},
+        {"zoomed, with a frame", false, -1, 1.5, false, false},
+        {"turned for the best fit", true, -1, 1.0, true, false},
+        {"filling the area", true, -1, 1.0, false, true},
+    };
+    const QString photo = testutil::writeSolidPicture(dir.path(), QStringLiteral("photo.jpg"), 1600, 1200,
+                                                      kRed, "jpg");
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.name);
+        TLayoutSettings &s = app.settings;
+        s.TextCH1 = row.captions ? QStringLiteral("Header") : QString();
+        s.TextCF1 = row.captions ? QStringLiteral("Footer") : QString();
+        s.PictureBorder = row.zoom != 1.0 ? 1 : 0;
+        s.RotateBestFit = row.bestFit;
+        s.GrowToFit = row.grow;
+        app.pictures.Clear();
+        PPictureRec rec = Add(photo);
+        rec->rotateset = row.rotateset;
+        rec->zoomfactor = row.zoom;
+        Render(200, 300, 150, okPdf);
+        const std::vector<TCellRequest> reqs = PageCellRequests(app, 0, QRect(0, 0, 200, 300), 150, clWhite);
+        ASSERT_EQ(reqs.size(), 1u);
+        const TCellPicture pic = PrepareCellRequest(reqs[0], 0);
+        ASSERT_TRUE(pic.prepared);
+        const TCellPictureFit &fit = pic.ready.fit;
+        ASSERT_TRUE(fit.drawn);
+        EXPECT_GE(fit.crop.width(), fit.picture.width());
+        EXPECT_GE(fit.crop.height(), fit.picture.height());
+        if (row.captions && !row.bestFit && !row.grow) {
+            // 200 x 150 drawn: 1/8 serves, where the cell box turned either
+            // way asked for 1/4.
+            EXPECT_EQ(pic.decoded.reduction, 8);
+        }
+    }
+}
+
 }  // namespace
