@@ -597,9 +597,11 @@ bool runJpeg(TJpegJob &job)
         const qint64 blocks = (blocksW + ci.h_samp_factor) * (blocksH + ci.v_samp_factor);
         job.header.coefficientBytes += blocks * 128;
         // At 1/8 a component at full resolution keeps only the first
-        // coefficient of each block: three bytes packed, and the room its
-        // group keeps to grow. libjpeg holds rows of blocks at hand besides,
-        // twice the five block rows (per sample row) it reads at once.
+        // coefficient of each block: three bytes packed. Besides, libjpeg
+        // holds the five block rows (per sample row) it reads at once, and
+        // the store has partly filled chunks: twice those rows cover both
+        // from a width of about a hundred blocks (narrower pictures fall
+        // within the few megabytes every decode's estimate adds).
         const bool firstOnly = ci.h_samp_factor == cinfo->max_h_samp_factor
                                && ci.v_samp_factor == cinfo->max_v_samp_factor;
         job.header.dcScanCoefficientBytes += (firstOnly ? blocks * 5 : blocks * 128)
@@ -930,8 +932,10 @@ bool DropAcScans(const QByteArray &in, QByteArray &out)
 //
 // The library also asks how much memory its whole-picture arrays may take,
 // and for a backing store when they may not all stay in memory. A decode
-// that uses the compact store gets room for a few rows of blocks and the
-// store; every other one gets the library's own answers: all it asks for,
+// that uses the compact store gets room for the rows of blocks the library
+// reads at once, no more (a window twice that size was no faster, and eight
+// decodes side by side each held it), and the store; every other one gets
+// the library's own answers: all it asks for,
 // within max_memory_to_use when that is set, and an error where it would
 // need a backing store.
 extern "C" {
@@ -939,7 +943,7 @@ size_t jpeg_mem_available(j_common_ptr cinfo, size_t min_bytes_needed, size_t ma
                           size_t already_allocated)
 {
     if (cinfo == decode::t_compactFor)
-        return std::min(max_bytes_needed, 2 * min_bytes_needed);
+        return std::min(max_bytes_needed, min_bytes_needed);
     const long cap = cinfo->mem->max_memory_to_use;
     if (cap > 0)
         return size_t(cap) > already_allocated ? size_t(cap) - already_allocated : 0;
