@@ -82,9 +82,8 @@ QPainter *TImageSink::BeginPage(int page, QString *error)
 
 bool TImageSink::EndPage(int page, QString *error)
 {
-    m_painter.reset();
-    if (!Collect(error))
-        return false;
+    Q_UNUSED(error);  // the encode reports through Collect
+    m_painter.reset();  // the page before was collected when this one began
     const int written = m_doc.last - m_doc.first + 1;
     m_pendingName = written == 1 || m_multiPage
                         ? m_output

@@ -10,6 +10,7 @@
 #include "platform/decode_png.h"
 #include "platform/decode_qt.h"
 #include <atomic>
+#include <optional>
 
 using namespace decode;
 
@@ -85,11 +86,13 @@ qint64 fullDecodeBytes(qint64 w, qint64 h, int bitsPerSample, int samplesPerPixe
 
 // The estimated peak memory of decoding the detected picture with these
 // hints: what the decode reserves from the budget before it starts.
-qint64 EstimateDecodeBytes(const TPictureFile &file, const TDetected &d, int hintW, int hintH)
+// `jpeg`, when given, is the file's JPEG header, already read.
+qint64 EstimateDecodeBytes(const TPictureFile &file, const TDetected &d, int hintW, int hintH,
+                           const TJpegHeader *jpeg = nullptr)
 {
     switch (d.kind) {
     case TPictureKind::Jpeg: {
-        const TJpegHeader h = ReadJpegHeader(file);
+        const TJpegHeader h = jpeg ? *jpeg : ReadJpegHeader(file);
         if (!h.ok || pixelsOf(h.width, h.height) > kMaxSourcePixels)
             return kSmallDecodeBytes;
         const int f = JpegReduction(h, hintW, hintH);
@@ -319,13 +322,16 @@ TDecodedPicture LoadPictureBitmap(const QString &path, int widthHint, int height
     const TDetected d = DetectPicture(file);
     if (d.kind == TPictureKind::Unknown || d.kind == TPictureKind::Emf || d.kind == TPictureKind::CameraRaw)
         return result;
+    // A JPEG's header serves the fitting and the estimate; read it once.
+    std::optional<TJpegHeader> jpeg;
+    if (d.kind == TPictureKind::Jpeg)
+        jpeg = ReadJpegHeader(file);
     if (fitInside && widthHint > 0 && heightHint > 0) {
         QSize stored;
         int orientation = -1;  // not known
-        if (d.kind == TPictureKind::Jpeg) {
-            const TJpegHeader h = ReadJpegHeader(file);
-            stored = h.ok ? QSize(h.width, h.height) : QSize();
-            orientation = h.orientation;
+        if (jpeg) {
+            stored = jpeg->ok ? QSize(jpeg->width, jpeg->height) : QSize();
+            orientation = jpeg->orientation;
         } else if (d.kind == TPictureKind::Jp2 || d.kind == TPictureKind::J2k) {
             const TJp2Header h = ReadJp2Header(file, d.kind == TPictureKind::J2k);
             stored = h.ok ? QSize(h.width, h.height) : QSize();
@@ -347,7 +353,7 @@ TDecodedPicture LoadPictureBitmap(const QString &path, int widthHint, int height
             heightHint = fitted.height();
         }
     }
-    const qint64 estimate = EstimateDecodeBytes(file, d, widthHint, heightHint);
+    const qint64 estimate = EstimateDecodeBytes(file, d, widthHint, heightHint, jpeg ? &*jpeg : nullptr);
     TDecodeBudget::TReservation jobShare;
     if (jobBudget)
         jobShare = jobBudget->Reserve(estimate);
