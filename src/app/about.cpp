@@ -1,5 +1,5 @@
 #include "app/about.h"
-#include "app/help.h"
+#include "services/help.h"
 #include <QApplication>
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>

@@ -1,6 +1,6 @@
 #include "app/startup.h"
 #include "app/about.h"
-#include "app/help.h"
+#include "services/help.h"
 #include "app/splash.h"
 #include "browser/mainform.h"
 #include "browser/mainformlink.h"

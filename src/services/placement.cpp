@@ -1,4 +1,4 @@
-#include "app/placement.h"
+#include "services/placement.h"
 #include "platform/settingsstore.h"
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "app/help.h"
+#include "services/help.h"
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>

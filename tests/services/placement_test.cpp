@@ -1,7 +1,7 @@
 // Window placement per monitor arrangement, the monitor rule of the viewer
 // and the choice of the user guide.
-#include "app/help.h"
-#include "app/placement.h"
+#include "services/help.h"
+#include "services/placement.h"
 #include "platform/settingsstore.h"
 #include <QDir>
 #include <QFile>
