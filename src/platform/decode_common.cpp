@@ -1,4 +1,5 @@
 #include "platform/decode_common.h"
+#include "platform/colour.h"
 #include "platform/decodebudget.h"
 #include <QFile>
 #include <QTransform>
@@ -191,7 +192,7 @@ QImage NewRgb888(int width, int height)
                   buffer);
 }
 
-QImage ToOpaqueRgb888(const QImage &src, TColor paper)
+QImage ToOpaqueRgb888(const QImage &src, TColor paper, const colour::TToSrgb *rgbaToSrgb)
 {
     if (src.isNull())
         return QImage();
@@ -217,7 +218,9 @@ QImage ToOpaqueRgb888(const QImage &src, TColor paper)
         if (src.format() == QImage::Format_Indexed8 || src.format() == QImage::Format_Mono
             || src.format() == QImage::Format_MonoLSB)
             band.setColorTable(src.colorTable());
-        const QImage straight = band.convertToFormat(QImage::Format_RGBA8888);
+        QImage straight = band.convertToFormat(QImage::Format_RGBA8888);
+        if (rgbaToSrgb)
+            colour::ApplyToImage(*rgbaToSrgb, straight);
         for (int r = 0; r < rows; ++r) {
             const uchar *s = straight.constScanLine(r);
             uchar *d = out.scanLine(y0 + r);

@@ -9,6 +9,10 @@
 #include <QSize>
 #include <QString>
 
+namespace colour {
+class TToSrgb;
+}
+
 namespace decode {
 
 // Pictures whose header claims more pixels than this are refused even by the
@@ -81,8 +85,10 @@ inline int ReducedSide(int side, int factor)
 
 // Opaque 24-bit copy of any decoded picture (Format_RGB888); transparent
 // parts are blended onto `paper` (0x00BBGGRR). Works row by row, so the peak
-// memory is the source plus the result.
-QImage ToOpaqueRgb888(const QImage &src, TColor paper);
+// memory is the source plus the result. A picture with alpha has its
+// colours turned by `rgbaToSrgb` (an Rgba transform, when given) before
+// they are blended.
+QImage ToOpaqueRgb888(const QImage &src, TColor paper, const colour::TToSrgb *rgbaToSrgb = nullptr);
 
 // A new Format_RGB888 bitmap. Large ones are backed by transparent huge
 // pages where the system allows it: filling a fresh 70 MB bitmap otherwise

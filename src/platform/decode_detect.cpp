@@ -17,6 +17,9 @@ bool startsWith(const uchar *p, qint64 n, const char *sig, qint64 len, qint64 at
 // Walks the IFDs of a TIFF-structured file (first IFD, its chain and the
 // SubIFDs) looking for the marks of camera raw data, and keeps the facts of
 // the first IFD. Everything is read with bounds checks; the walk is capped.
+// Colour profiles are a few kilobytes; a claim beyond this is not one.
+constexpr quint64 kMaxIccBytes = 16 << 20;
+
 class TTiffWalker {
 public:
     TTiffWalker(const TPictureFile &f, bool little, bool big) : m_file(f), m_little(little), m_big(big) {}
@@ -113,8 +116,17 @@ private:
                     raw = true;
                 break;
             }
+            case 332: if (first) facts.inkSet = int(qMin<quint64>(firstValue(e, type, n), 64)); break;
+            case 34675:  // the colour profile, bytes kept elsewhere (never inline: too short)
+                if (first && typeSize(type) == 1 && n > quint64(m_big ? 8 : 4) && n <= kMaxIccBytes) {
+                    facts.iccOffset = qint64(num(e + (m_big ? 12 : 8), m_big ? 8 : 4));
+                    facts.iccLength = qint64(n);
+                }
+                break;
             case 262: {  // colour filter array or linear raw data
                 const quint64 ph = firstValue(e, type, n);
+                if (first)
+                    facts.photometric = int(qMin<quint64>(ph, 65535));
                 if (ph == 32803 || ph == 34892)
                     raw = true;
                 break;

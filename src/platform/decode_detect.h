@@ -34,6 +34,11 @@ struct TTiffFacts {
     int height = 0;
     int bitsPerSample = 0;
     int samplesPerPixel = 0;
+    int photometric = -1;  // -1: not given
+    int inkSet = 1;        // 1: CMYK
+    // Where the embedded colour profile (tag 34675) lies; length 0: none.
+    qint64 iccOffset = 0;
+    qint64 iccLength = 0;
 };
 
 struct TDetected {

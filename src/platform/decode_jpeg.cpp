@@ -1,4 +1,5 @@
 #include "platform/decode_jpeg.h"
+#include "platform/colour.h"
 #include "platform/decodebudget.h"
 #include "platform/exif.h"
 #include <algorithm>
@@ -529,11 +530,65 @@ struct TJpegJob {
     TJpegHeader header;
     int orientation = 0;
     int reduction = 1;
+    // The conversion of the decoded samples to sRGB; null: used as stored.
+    colour::TTransform colour;
 };
 
 bool isCmyk(J_COLOR_SPACE cs)
 {
     return cs == JCS_CMYK || cs == JCS_YCCK;
+}
+
+// The ICC profile carried in the file's APP2 markers ("ICC_PROFILE", then
+// the chunk's number from 1 and the count of chunks); empty when there is
+// none or its chunks do not add up.
+QByteArray iccProfileOf(j_decompress_ptr cinfo)
+{
+    static const char kTag[] = "ICC_PROFILE";  // with its zero, 12 bytes
+    constexpr unsigned kHead = sizeof kTag + 2;
+    const JOCTET *chunk[256] = {};
+    unsigned length[256] = {};
+    int count = 0;
+    for (jpeg_saved_marker_ptr m = cinfo->marker_list; m; m = m->next) {
+        if (m->marker != JPEG_APP0 + 2 || m->data_length < kHead || std::memcmp(m->data, kTag, sizeof kTag) != 0)
+            continue;
+        const int seq = m->data[sizeof kTag];
+        const int total = m->data[sizeof kTag + 1];
+        if (seq == 0 || seq > total || (count && total != count) || chunk[seq])
+            return QByteArray();
+        count = total;
+        chunk[seq] = m->data + kHead;
+        length[seq] = m->data_length - kHead;
+    }
+    QByteArray icc;
+    for (int seq = 1; seq <= count; ++seq) {
+        if (!chunk[seq])
+            return QByteArray();
+        icc.append(reinterpret_cast<const char *>(chunk[seq]), qsizetype(length[seq]));
+    }
+    return icc;
+}
+
+// How the decoded samples reach sRGB: through the file's profile, or for
+// CMYK without one through the standard CMYK profile. Null when colour
+// management is off or the samples are to be used as they are.
+colour::TTransform pickColour(j_decompress_ptr cinfo)
+{
+    if (!colour::Enabled())
+        return nullptr;
+    const QByteArray icc = iccProfileOf(cinfo);
+    if (isCmyk(cinfo->jpeg_color_space)) {
+        // Adobe's programs write CMYK inverted, and mark their files so.
+        const bool inverted = cinfo->saw_Adobe_marker;
+        colour::TTransform t = colour::TransformToSrgb(
+            icc, inverted ? colour::TSamples::CmykInverted : colour::TSamples::Cmyk);
+        return t ? t : colour::StandardCmykToSrgb(inverted);
+    }
+    if (icc.isEmpty())
+        return nullptr;
+    if (cinfo->jpeg_color_space == JCS_GRAYSCALE)
+        return colour::TransformToSrgb(icc, colour::TSamples::GrayAsRgb);
+    return colour::TransformToSrgb(icc, colour::TSamples::Rgb);
 }
 
 void cmykRowToRgb(const JSAMPLE *in, uchar *out, JDIMENSION width, bool adobeInverted)
@@ -580,6 +635,8 @@ bool runJpeg(TJpegJob &job)
     cinfo->src = &s->pub;
 
     jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);  // EXIF, for the orientation
+    if (job.image)
+        jpeg_save_markers(cinfo, JPEG_APP0 + 2, 0xFFFF);  // the colour profile
     jpeg_read_header(cinfo, TRUE);
     job.header.width = int(cinfo->image_width);
     job.header.height = int(cinfo->image_height);
@@ -639,6 +696,7 @@ bool runJpeg(TJpegJob &job)
         cinfo->do_block_smoothing = FALSE;
     const bool cmyk = isCmyk(cinfo->jpeg_color_space);
     cinfo->out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    job.colour = pickColour(cinfo);
     cinfo->mem->max_memory_to_use = long(kMaxWorkingBytes - outBytes(factor));
     jpeg_calc_output_dimensions(cinfo);
 
@@ -668,15 +726,23 @@ bool runJpeg(TJpegJob &job)
         if (cmyk) {
             if (jpeg_read_scanlines(cinfo, cmykRow, 1) != 1)
                 break;
-            cmykRowToRgb(cmykRow[0], job.image->scanLine(int(y)), cinfo->output_width,
-                         cinfo->saw_Adobe_marker);
+            if (job.colour)
+                colour::Apply(*job.colour, cmykRow[0], job.image->scanLine(int(y)), int(cinfo->output_width));
+            else
+                cmykRowToRgb(cmykRow[0], job.image->scanLine(int(y)), cinfo->output_width,
+                             cinfo->saw_Adobe_marker);
             continue;
         }
         const int count = int(qMin<JDIMENSION>(kMaxRows, cinfo->output_height - y));
         for (int i = 0; i < count; ++i)
             rows[i] = job.image->scanLine(int(y) + i);
-        if (jpeg_read_scanlines(cinfo, rows, JDIMENSION(count)) == 0)
+        const JDIMENSION got = jpeg_read_scanlines(cinfo, rows, JDIMENSION(count));
+        if (got == 0)
             break;
+        // Converted while the rows are still in the cache.
+        if (job.colour)
+            for (JDIMENSION i = 0; i < got; ++i)
+                colour::Apply(*job.colour, rows[i], rows[i], int(cinfo->output_width));
     }
     // Rows the decoder never reached stay black, not what an earlier
     // picture left in a reused buffer.

@@ -1,4 +1,5 @@
 #include "platform/decode_png.h"
+#include "platform/colour.h"
 #include <png.h>
 #include <csetjmp>
 #include <vector>
@@ -117,7 +118,73 @@ QImage DecodePngReduced(const TPictureFile &file, int factor, TColor paper)
     TReduceState state;
     const bool ok = readReduced(png, info, factor, paper, state);
     png_destroy_read_struct(&png, &info, nullptr);
-    return ok ? std::move(state.out) : QImage();
+    if (!ok)
+        return QImage();
+    if (colour::Enabled()) {
+        const QByteArray icc = PngColourProfile(file);
+        if (const colour::TTransform t = colour::TransformToSrgb(icc, colour::TSamples::Rgb))
+            colour::ApplyToImage(*t, state.out);
+    }
+    return std::move(state.out);
+}
+
+namespace {
+
+struct TColourChunks {
+    QByteArray icc;
+    bool srgb = false;
+    bool chromaticities = false;
+    double white[2] = {};
+    double primaries[6] = {};
+    double gamma = 0;
+};
+
+bool readColourChunks(png_structp png, png_infop info, TColourChunks &c)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_info(png, info);  // the colour chunks come before the picture data
+    png_charp name = nullptr;
+    int compression = 0;
+    png_bytep profile = nullptr;
+    png_uint_32 length = 0;
+    int intent = 0;
+    if (png_get_iCCP(png, info, &name, &compression, &profile, &length) && profile && length > 0) {
+        c.icc = QByteArray(reinterpret_cast<const char *>(profile), qsizetype(length));
+    } else if (png_get_sRGB(png, info, &intent)) {
+        c.srgb = true;
+    } else if (png_get_cHRM(png, info, &c.white[0], &c.white[1], &c.primaries[0], &c.primaries[1],
+                            &c.primaries[2], &c.primaries[3], &c.primaries[4], &c.primaries[5])
+               && png_get_gAMA(png, info, &c.gamma)) {
+        c.chromaticities = true;
+    }
+    return true;
+}
+
+}  // namespace
+
+QByteArray PngColourProfile(const TPictureFile &file)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failRead, ignoreWarning);
+    if (!png)
+        return QByteArray();
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return QByteArray();
+    }
+    TReadState io{&file, 0};
+    png_set_read_fn(png, &io, readBytes);
+    // A damaged iCCP is skipped with a warning, never an error.
+    png_set_benign_errors(png, 1);
+    TColourChunks c;
+    const bool ok = readColourChunks(png, info, c);
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (!ok || c.srgb)
+        return QByteArray();
+    if (c.chromaticities)
+        return colour::ProfileFromChromaticities(c.white, c.primaries, c.gamma);
+    return c.icc;
 }
 
 }  // namespace decode

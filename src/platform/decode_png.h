@@ -14,6 +14,13 @@ qint64 ReducedPngBytes(int width, int height, int factor);
 // the whole picture; transparent parts blended onto `paper`. Null for a
 // damaged file, an interlaced one (its rows do not arrive in order), or
 // when memory runs out.
+// With colour management on, its colours are turned into sRGB as
+// PngColourProfile describes them.
 QImage DecodePngReduced(const TPictureFile &file, int factor, TColor paper);
+
+// The colour profile that describes a PNG's colours: its iCCP chunk, or one
+// built from its cHRM and gAMA chunks. Empty when it has neither, when it
+// declares sRGB, or when the chunks cannot be read.
+QByteArray PngColourProfile(const TPictureFile &file);
 
 }  // namespace decode

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstring>
 #include <mutex>
+#include <vector>
+#include <algorithm>
 #include <tiffio.h>
 
 namespace decode {
@@ -189,7 +191,8 @@ void ClearTiffHandlers()
 
 }  // namespace
 
-QImage DecodeWithQt(const TPictureFile &file, const QByteArray &format, TColor paper, QString *error)
+QImage DecodeWithQt(const TPictureFile &file, const QByteArray &format, TColor paper, QString *error,
+                    const QByteArray &icc)
 {
     std::unique_lock<std::mutex> tiffTurn(tiffMutex, std::defer_lock);
     if (format == "tiff") {
@@ -222,7 +225,173 @@ QImage DecodeWithQt(const TPictureFile &file, const QByteArray &format, TColor p
         }
         return QImage();
     }
-    return ToOpaqueRgb888(img, paper);
+    colour::TTransform toSrgb;
+    if (!icc.isEmpty() && colour::Enabled()) {
+        const colour::TSamples samples = img.isGrayscale()     ? colour::TSamples::GrayAsRgb
+                                         : img.hasAlphaChannel() ? colour::TSamples::Rgba
+                                                                 : colour::TSamples::Rgb;
+        toSrgb = colour::TransformToSrgb(icc, samples);
+    }
+    if (!toSrgb)
+        return ToOpaqueRgb888(img, paper);
+    if (img.hasAlphaChannel() && !img.isGrayscale())
+        return ToOpaqueRgb888(img, paper, toSrgb.get());  // converted before the paper shows through
+    QImage out = ToOpaqueRgb888(img, paper);
+    img = QImage();  // `out` may share its pixels: converted in place, not copied
+    colour::ApplyToImage(*toSrgb, out);
+    return out;
+}
+
+QByteArray TiffIccProfile(const TPictureFile &file, const TTiffFacts &facts)
+{
+    if (facts.iccLength <= 0 || facts.iccOffset <= 0 || facts.iccOffset + facts.iccLength > file.size())
+        return QByteArray();
+    QByteArray icc(qsizetype(facts.iccLength), Qt::Uninitialized);
+    if (file.readAt(facts.iccOffset, icc.data(), facts.iccLength) != facts.iccLength)
+        return QByteArray();
+    return icc;
+}
+
+bool IsCmykTiff(const TTiffFacts &facts)
+{
+    return facts.photometric == 5 && facts.samplesPerPixel >= 4 && facts.inkSet == 1;
+}
+
+namespace {
+
+// libtiff reads the file through these, by position, never moving the
+// descriptor's own.
+struct TTiffIo {
+    const TPictureFile *file;
+    qint64 pos;
+};
+
+tmsize_t tiffRead(thandle_t h, void *buffer, tmsize_t size)
+{
+    auto *io = static_cast<TTiffIo *>(h);
+    const qint64 got = io->file->readAt(io->pos, buffer, qint64(size));
+    io->pos += got;
+    return tmsize_t(got);
+}
+
+tmsize_t tiffWrite(thandle_t, void *, tmsize_t)
+{
+    return 0;
+}
+
+toff_t tiffSeek(thandle_t h, toff_t offset, int whence)
+{
+    auto *io = static_cast<TTiffIo *>(h);
+    const qint64 base = whence == SEEK_CUR ? io->pos : whence == SEEK_END ? io->file->size() : 0;
+    io->pos = base + qint64(offset);
+    return toff_t(io->pos);
+}
+
+int tiffClose(thandle_t)
+{
+    return 0;
+}
+
+toff_t tiffSize(thandle_t h)
+{
+    return toff_t(static_cast<TTiffIo *>(h)->file->size());
+}
+
+int tiffMap(thandle_t, void **, toff_t *)
+{
+    return 0;
+}
+
+void tiffUnmap(thandle_t, void *, toff_t) {}
+
+// Takes four inks of every pixel of a row as 8-bit samples.
+void packInks(const uchar *in, uchar *out, int width, int samples, int bits)
+{
+    if (bits == 8) {
+        for (int x = 0; x < width; ++x, in += samples, out += 4)
+            std::memcpy(out, in, 4);
+        return;
+    }
+    const auto *in16 = reinterpret_cast<const quint16 *>(in);
+    for (int x = 0; x < width; ++x, in16 += samples, out += 4)
+        for (int c = 0; c < 4; ++c)
+            out[c] = uchar(in16[c] >> 8);
+}
+
+bool readCmykTiff(TIFF *tif, const colour::TToSrgb &toSrgb, QImage &out)
+{
+    uint32_t w = 0, h = 0;
+    uint16_t bits = 0, samples = 0, planar = PLANARCONFIG_CONTIG;
+    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h)
+        || !TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits)
+        || !TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples))
+        return false;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    if (w == 0 || h == 0 || (bits != 8 && bits != 16) || samples < 4 || planar != PLANARCONFIG_CONTIG
+        || qint64(w) * h > kMaxSourcePixels || qint64(w) * h * 3 > kMaxWorkingBytes / 2 || w > INT_MAX / 8)
+        return false;
+    const qint64 pixelBytes = qint64(samples) * bits / 8;
+    out = NewRgb888(int(w), int(h));
+    if (out.isNull())
+        return false;
+    std::vector<uchar> inks(size_t(w) * 4);
+    if (TIFFIsTiled(tif)) {
+        uint32_t tw = 0, th = 0;
+        if (!TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw) || !TIFFGetField(tif, TIFFTAG_TILELENGTH, &th) || tw == 0
+            || th == 0 || qint64(tw) * th * pixelBytes != qint64(TIFFTileSize(tif))
+            || qint64(w + tw) * th * pixelBytes > kMaxWorkingBytes / 4)
+            return false;
+        std::vector<uchar> tile(size_t(TIFFTileSize(tif)));
+        // One row of tiles, as wide as the picture.
+        std::vector<uchar> band(size_t(qint64(w) * th * pixelBytes));
+        for (uint32_t ty = 0; ty < h; ty += th) {
+            for (uint32_t tx = 0; tx < w; tx += tw) {
+                if (TIFFReadTile(tif, tile.data(), tx, ty, 0, 0) < 0)
+                    return false;
+                const uint32_t cols = std::min(tw, w - tx);
+                for (uint32_t r = 0; r < th && ty + r < h; ++r)
+                    std::memcpy(band.data() + (qint64(r) * w + tx) * pixelBytes, tile.data() + qint64(r) * tw * pixelBytes,
+                                size_t(cols * pixelBytes));
+            }
+            for (uint32_t r = 0; r < th && ty + r < h; ++r) {
+                packInks(band.data() + qint64(r) * w * pixelBytes, inks.data(), int(w), samples, bits);
+                colour::Apply(toSrgb, inks.data(), out.scanLine(int(ty + r)), int(w));
+            }
+        }
+    } else {
+        const tmsize_t lineBytes = TIFFScanlineSize(tif);
+        if (lineBytes < tmsize_t(qint64(w) * pixelBytes))
+            return false;
+        std::vector<uchar> line(static_cast<size_t>(lineBytes));
+        for (uint32_t y = 0; y < h; ++y) {
+            if (TIFFReadScanline(tif, line.data(), y, 0) < 0)
+                return false;
+            packInks(line.data(), inks.data(), int(w), samples, bits);
+            colour::Apply(toSrgb, inks.data(), out.scanLine(int(y)), int(w));
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+QImage DecodeCmykTiff(const TPictureFile &file, const colour::TToSrgb &toSrgb)
+{
+    std::lock_guard<std::mutex> tiffTurn(tiffMutex);
+    ClearTiffHandlers();
+    TTiffIo io{&file, 0};
+    TIFF *tif = TIFFClientOpen("picture", "rm", &io, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize, tiffMap,
+                               tiffUnmap);
+    if (!tif)
+        return QImage();
+    QImage out;
+    const bool ok = readCmykTiff(tif, toSrgb, out);
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetField(tif, TIFFTAG_ORIENTATION, &orientation);
+    TIFFClose(tif);
+    if (!ok)
+        return QImage();
+    return ApplyOrientation(out, orientation);
 }
 
 }  // namespace decode

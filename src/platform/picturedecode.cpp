@@ -1,4 +1,5 @@
 #include "platform/picturedecode.h"
+#include "platform/colour.h"
 #include "platform/decode_common.h"
 #include "platform/decodebudget.h"
 #include "platform/decode_detect.h"
@@ -271,7 +272,27 @@ TDecodedPicture decodeDetected(const TPictureFile &file, const TDetected &d, con
             return result;
         }
     }
-    result.bitmap = DecodeWithQt(file, QtFormatFor(d), paperColor, &result.error);
+    // The profile the picture's colours are described by, where the format
+    // has one and colour management is on.
+    QByteArray icc;
+    if (colour::Enabled()) {
+        if (d.kind == TPictureKind::Png) {
+            icc = PngColourProfile(file);
+        } else if (d.kind == TPictureKind::Tiff) {
+            icc = TiffIccProfile(file, d.tiff);
+            if (IsCmykTiff(d.tiff)) {
+                colour::TTransform toSrgb = colour::TransformToSrgb(icc, colour::TSamples::Cmyk);
+                if (!toSrgb)
+                    toSrgb = colour::StandardCmykToSrgb(false);
+                if (toSrgb) {
+                    result.bitmap = DecodeCmykTiff(file, *toSrgb);
+                    if (!result.bitmap.isNull())
+                        return result;
+                }
+            }
+        }
+    }
+    result.bitmap = DecodeWithQt(file, QtFormatFor(d), paperColor, &result.error, icc);
     // Qt reads only uncompressed true-colour Targa files; colour-mapped and
     // run-length ones go to ImageMagick.
     if (result.bitmap.isNull() && d.kind == TPictureKind::Tga)

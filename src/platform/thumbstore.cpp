@@ -1,4 +1,5 @@
 #include "platform/thumbstore.h"
+#include "platform/colour.h"
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,15 @@ namespace {
 const char *const kUriKey = "Thumb::URI";
 const char *const kMTimeKey = "Thumb::MTime";
 const char *const kSizeKey = "Thumb::Size";
+// Whether colour management was on when the thumbnail was made ("1" or
+// "0"): one made the other way is made again. Thumbnails of other programs
+// carry no such key and are taken as they are.
+const char *const kColourKey = "X-Sheetcrafter::ColorManaged";
+
+QByteArray colourState()
+{
+    return colour::Enabled() ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
+}
 const char *const kSharedFolder = ".sh_thumbnails";
 
 // Bytes a file URI's path may carry as they are; all others are escaped.
@@ -197,7 +207,10 @@ QImage readCurrent(const QString &path, const QString &uri, const TPictureFacts 
     bool okTime = false;
     const qint64 mtime = texts.value(kMTimeKey).toLongLong(&okTime);
     const bool sizeMatches = storedSize.isEmpty() || storedSize.toLongLong() == facts.size;
-    if (QString::fromUtf8(texts.value(kUriKey)) != uri || !okTime || mtime != facts.mtime || !sizeMatches) {
+    const QByteArray managed = texts.value(kColourKey);
+    const bool colourMatches = managed.isEmpty() || managed == colourState();
+    if (QString::fromUtf8(texts.value(kUriKey)) != uri || !okTime || mtime != facts.mtime || !sizeMatches
+        || !colourMatches) {
         if (stale)
             *stale = true;
         return QImage();
@@ -331,6 +344,7 @@ bool TThumbStore::writePng(const QString &target, const QImage &image, const QSt
     const QByteArray png = withTextChunks(plain, {{kUriKey, uri.toUtf8()},
                                                   {kMTimeKey, QByteArray::number(mtime)},
                                                   {kSizeKey, QByteArray::number(fileSize)},
+                                                  {kColourKey, colourState()},
                                                   {"Software", "Sheetcrafter"}});
     if (png.isEmpty() || tmp.write(png) != png.size() || !tmp.flush()) {
         if (error)

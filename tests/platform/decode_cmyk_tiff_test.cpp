@@ -1,15 +1,23 @@
 // TIFF files in CMYK, plain and with JPEG compression inside, decode with
 // their colours instead of being refused.
 #include "common/testutil.h"
+#include "platform/colour.h"
 #include "platform/picturedecode.h"
+#include <QScopeGuard>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
+// The plain conversion of the inks (colour management off): the colours
+// come out as the ImageMagick conversion that made the files put them in.
+// With colour management on they go through the standard CMYK profile
+// instead (colour_test.cpp).
 TEST(DecodeCmykTiff, VariantsKeepTheirColours)
 {
+    colour::SetEnabled(false);
+    const auto restore = qScopeGuard([] { colour::SetEnabled(true); });
     if (!testutil::haveTool("convert"))
         GTEST_SKIP() << "ImageMagick convert is not installed";
     QTemporaryDir dir;

@@ -4,6 +4,7 @@
 #include "engine/extensions.h"
 #include "platform/decode_jpeg.h"
 #include "platform/decodebudget.h"
+#include "platform/colour.h"
 #include "platform/picturedecode.h"
 #include <QDir>
 #include <QFile>
@@ -389,7 +390,12 @@ TEST_P(DecodeJpegVariants, KeepsTheColours)
     const QString path = dir.filePath("variant.jpg");
     ASSERT_TRUE(quadrants().save(png, "png"));
     ASSERT_EQ(testutil::runTool("convert", QStringList{png} + GetParam().convertArgs + QStringList{"jpg:" + path}), 0);
+    // The samples as ImageMagick's plain conversion stored them: with
+    // colour management a CMYK file goes through the standard CMYK profile
+    // instead (colour_test.cpp).
+    colour::SetEnabled(false);
     const TDecodedPicture d = LoadPictureBitmap(path, 0, 0, clWhite);
+    colour::SetEnabled(true);
     ASSERT_FALSE(d.bitmap.isNull());
     ASSERT_EQ(d.bitmap.size(), QSize(kW, kH));
     const int t = GetParam().tolerance;
