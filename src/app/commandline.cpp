@@ -5,6 +5,7 @@
 #include "engine/geometry.h"
 #include "output/imagewriter.h"
 #include "output/outputidentity.h"
+#include "platform/colour.h"
 #include "platform/rawnames.h"
 #include "output/pageloop.h"
 #include "output/printsink.h"
@@ -99,6 +100,8 @@ const char *kUsage =
     "  --paper-color RRGGBB  paper colour of image pages (FFFFFF)\n"
     "  --pages A-B           write only pages A to B (1-based; A alone: one page)\n"
     "  --quiet               no progress bar and no summary\n"
+    "  --no-color-management use the pictures' colours as stored, without\n"
+    "                        turning them from their colour profiles into sRGB\n"
     "\n"
     "Printing without a window (the same layout options, but the page is the\n"
     "printer's paper):\n"
@@ -153,6 +156,7 @@ struct TExportOptions {
     std::optional<QString> printQueue;  // empty: the default queue
     int copies = 1;
     bool quiet = false;
+    bool colourManaged = true;
 };
 
 int ParseInt(const QString &option, const QString &text)
@@ -234,6 +238,10 @@ TExportOptions ParseExportArgs(const QStringList &args)
             if (inlineValue)
                 throw TUsageError{QStringLiteral("%1 takes no value").arg(a)};
             o.quiet = true;
+        } else if (a == QLatin1String("--no-color-management") || a == QLatin1String("--no-colour-management")) {
+            if (inlineValue)
+                throw TUsageError{QStringLiteral("%1 takes no value").arg(a)};
+            o.colourManaged = false;
         } else
             throw TUsageError{QStringLiteral("unknown option %1").arg(a)};
     }
@@ -473,6 +481,7 @@ int RunExport(const QStringList &args)
     TActiveOutput which = aoPdf;
     try {
         o = ParseExportArgs(args);
+        colour::SetEnabled(o.colourManaged);
         // Without --export only a project is saved.
         if (o.printQueue) {
             which = aoPrinter;

@@ -4,6 +4,7 @@
 #include "platform/modules/magickapi.h"
 #include <QBuffer>
 #include <QFileInfo>
+#include <QColorSpace>
 #include <QImageWriter>
 #include <QThread>
 #include <zlib.h>
@@ -45,6 +46,9 @@ bool EncodeWithQt(const QImage &page, const char *format, int dpi, int quality, 
     QImage img = page;
     img.setDotsPerMeterX(DotsPerMeter(dpi));
     img.setDotsPerMeterY(DotsPerMeter(dpi));
+    // Formats that carry a colour profile (JPEG, TIFF) say the page is sRGB.
+    if (qstrcmp(format, "jpeg") == 0 || qstrcmp(format, "tiff") == 0)
+        img.setColorSpace(QColorSpace(QColorSpace::SRgb));
     QBuffer buf(&out);
     buf.open(QIODevice::WriteOnly);
     QImageWriter writer(&buf, format);
@@ -296,6 +300,9 @@ bool EncodePngStrips(const QImage &page, int dpi, int strips, QByteArray &out, Q
     PutBe32(ihdr, quint32(h));
     ihdr.append(char(8)).append(char(grey ? 0 : 2)).append(char(0)).append(char(0)).append(char(0));
     PutChunk(out, "IHDR", ihdr.constData(), ihdr.size());
+    // The page's colours are sRGB (pictures were turned into it as they
+    // were decoded); rendering intent perceptual.
+    PutChunk(out, "sRGB", "\0", 1);
     if (dpi > 0) {
         QByteArray phys;
         PutBe32(phys, quint32(DotsPerMeter(dpi)));

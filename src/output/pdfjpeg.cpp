@@ -1,4 +1,5 @@
 #include "output/pdfjpeg.h"
+#include "platform/colour.h"
 #include "output/stagedfile.h"
 #include "platform/jpegencode.h"
 #include "platform/jpegerror.h"
@@ -237,6 +238,11 @@ TPdfRecompressResult RecompressPdfJpegs(const QString &input, TSafeFile &output,
     job.pictures = ScReader{&host, place ? host.spool.size() : 0, HostReadPicture};
     job.recompressJpeg = HostRecompressJpeg;
     job.output = ScSink{&host, HostWrite};
+    // The pictures were turned into sRGB as they were decoded (or are used
+    // as stored, which is what sRGB readers assume anyway): say so.
+    const QByteArray srgb = colour::SrgbIccProfile();
+    job.rgbProfile = reinterpret_cast<const uint8_t *>(srgb.constData());
+    job.rgbProfileSize = size_t(srgb.size());
     ScPdfResult done{};
     api->rewrite(&job, &done);
     r.ok = done.ok;

@@ -1,4 +1,5 @@
 #include "storage/settingscatalog.h"
+#include "platform/colour.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -240,6 +241,12 @@ void LoadPreferences(const TSettingsPaths &paths, TPreferences &prefs, QStringLi
     }
     p.CacheFileLocation = withTrailingSlash(p.CacheFileLocation);
     prefs = p;
+    ApplyDecoderPreferences(prefs);
+}
+
+void ApplyDecoderPreferences(const TPreferences &prefs)
+{
+    colour::SetEnabled(prefs.EnableCMS);
 }
 
 bool SavePreferences(const TSettingsPaths &paths, const TPreferences &prefs, QString *error)

@@ -228,6 +228,10 @@ QString DefaultThumbCacheFolder(const TSettingsPaths &paths);
 // vanished folder becomes the default one, which is created). Messages about
 // damaged files or a cache folder that cannot be made go to `warnings`.
 void LoadPreferences(const TSettingsPaths &paths, TPreferences &prefs, QStringList *warnings = nullptr);
+// Hands the preferences that are settings of the picture decoders to them
+// (EnableCMS: colour management for the whole program). The preference
+// load calls it; the preferences dialog calls it when OK changes them.
+void ApplyDecoderPreferences(const TPreferences &prefs);
 // What the preferences dialog stores on OK (the thumbnail size itself is
 // stored by the browser when it closes).
 bool SavePreferences(const TSettingsPaths &paths, const TPreferences &prefs, QString *error = nullptr);

@@ -5,6 +5,7 @@
 #include "output/imagewriter.h"
 #include "output/pageloop.h"
 #include "output/pdfjpeg.h"
+#include <QColorSpace>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -96,8 +97,9 @@ TEST_F(ExportFixture, ParallelDecodingDrawsWhatASerialRenderDraws)
             QPainter p(&serial);
             DrawPage(p, DeviceMarginRect(app.metrics, app.settings), page, nullptr, clWhite, okImage, app);
         }
-        const QImage written(res.files[page]);
+        QImage written(res.files[page]);
         ASSERT_FALSE(written.isNull());
+        written.setColorSpace(QColorSpace());  // the file declares sRGB; the pixels are compared
         EXPECT_EQ(written.size(), QSize(400, 560));
         EXPECT_TRUE(written.convertToFormat(QImage::Format_RGB32) == serial) << "page " << page + 1;
     }

@@ -1,6 +1,7 @@
 // The strip-parallel PNG writer: whatever the cut into strips, the file
 // reads back (through libpng and through Qt) to exactly the page's pixels.
 #include "output/imagewriter.h"
+#include <QColorSpace>
 #include <QImage>
 #include <gtest/gtest.h>
 #include <png.h>
@@ -63,6 +64,8 @@ TEST_P(PngStrips, ReadsBackToThePagePixels)
 
     QImage viaQt;
     ASSERT_TRUE(viaQt.loadFromData(png, "png"));
+    EXPECT_EQ(viaQt.colorSpace(), QColorSpace(QColorSpace::SRgb)) << "the page is not declared sRGB";
+    viaQt.setColorSpace(QColorSpace());  // the pixels are compared
     EXPECT_TRUE(viaQt.convertToFormat(want.format()) == want) << "Qt read other pixels";
     EXPECT_EQ(viaQt.dotsPerMeterX(), 11811);
 }
@@ -91,6 +94,7 @@ TEST(PngStripsPage, ExportWritesThroughIt)
     ASSERT_TRUE(EncodeImage(src, TImageFileFormat::Png, 150, png, error));
     QImage back;
     ASSERT_TRUE(back.loadFromData(png, "png"));
+    back.setColorSpace(QColorSpace());  // declared sRGB; the pixels are compared
     EXPECT_TRUE(back.convertToFormat(QImage::Format_RGB888) == src.convertToFormat(QImage::Format_RGB888));
 }
 

@@ -1,6 +1,7 @@
 // The settings store and the catalogue: tolerant reads of hand-edited files,
 // the ranges applied on load, the preference load and damaged files.
 #include "storage/settingscatalog.h"
+#include "platform/colour.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -364,6 +365,19 @@ TEST_F(SettingsTest, PreferencesSavedAndLoaded)
     EXPECT_EQ(back.ResampleFilter, rfLinear);
     prefs.ResampleFilter = rfLinear;
     EXPECT_TRUE(back == prefs);
+}
+
+TEST_F(SettingsTest, PreferenceLoadSwitchesTheDecodersColourManagement)
+{
+    for (const bool on : {false, true}) {
+        TPreferences prefs;
+        prefs.EnableCMS = on;
+        ASSERT_TRUE(SavePreferences(paths, prefs));
+        colour::SetEnabled(!on);
+        TPreferences back;
+        LoadPreferences(paths, back);
+        EXPECT_EQ(colour::Enabled(), on);
+    }
 }
 
 TEST_F(SettingsTest, LanguageChoice)

@@ -5,7 +5,7 @@
 // in through the job's callbacks.
 #include "platform/modules/moduleapi.h"
 
-constexpr uint32_t kScQpdfVersion = 1;
+constexpr uint32_t kScQpdfVersion = 2;
 
 // A picture encoded ahead: where its JPEG data lies in the job's picture
 // file, and its size in pixels.
@@ -37,6 +37,11 @@ struct ScPdfJob {
     bool (*recompressJpeg)(void *user, const uint8_t *data, size_t size, int32_t quality, const ScSink *out);
     // Where the document goes.
     ScSink output;
+    // An RGB colour profile (sRGB): when given, the document's RGB pictures
+    // are declared in it and it becomes the document's output intent, so
+    // that readers and printers take its colours as sRGB.
+    const uint8_t *rgbProfile;
+    size_t rgbProfileSize;
 };
 
 struct ScPdfResult {

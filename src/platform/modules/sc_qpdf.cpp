@@ -94,6 +94,24 @@ private:
     ScSink m_sink;
 };
 
+// Adds the RGB profile as a stream and names it the document's output
+// intent; returns the colour space [/ICCBased profile] for the pictures.
+QPDFObjectHandle declareRgbProfile(QPDF &pdf, const uint8_t *profile, size_t size)
+{
+    QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf, std::string(reinterpret_cast<const char *>(profile), size));
+    stream.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(3));
+    stream.getDict().replaceKey("/Alternate", QPDFObjectHandle::newName("/DeviceRGB"));
+    QPDFObjectHandle intent = QPDFObjectHandle::newDictionary();
+    intent.replaceKey("/Type", QPDFObjectHandle::newName("/OutputIntent"));
+    intent.replaceKey("/S", QPDFObjectHandle::newName("/GTS_PDFA1"));
+    intent.replaceKey("/OutputConditionIdentifier", QPDFObjectHandle::newString("sRGB IEC61966-2.1"));
+    intent.replaceKey("/Info", QPDFObjectHandle::newString("sRGB IEC61966-2.1"));
+    intent.replaceKey("/DestOutputProfile", stream);
+    QPDFObjectHandle root = pdf.getRoot();
+    root.replaceKey("/OutputIntents", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{intent}));
+    return QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{QPDFObjectHandle::newName("/ICCBased"), stream});
+}
+
 bool appendTo(void *user, const void *data, size_t length)
 {
     try {
@@ -114,6 +132,10 @@ void rewrite(const ScPdfJob *job, ScPdfResult *r)
         std::shared_ptr<TPictureProvider> provider;
         if (job->placePictures)
             provider = std::make_shared<TPictureProvider>(job->pictures);
+        std::vector<QPDFObjectHandle> rgbImages;
+        QPDFObjectHandle rgbSpace;  // [/ICCBased profile], null without a profile
+        if (job->rgbProfile && job->rgbProfileSize > 0)
+            rgbSpace = declareRgbProfile(pdf, job->rgbProfile, job->rgbProfileSize);
         for (QPDFObjectHandle obj : pdf.getAllObjects()) {
             if (!obj.isStream())
                 continue;
@@ -121,6 +143,13 @@ void rewrite(const ScPdfJob *job, ScPdfResult *r)
             QPDFObjectHandle subtype = dict.getKey("/Subtype");
             if (!subtype.isName() || subtype.getName() != "/Image")
                 continue;
+            // Marks are told by their DeviceRGB: the space is declared at
+            // the end of the pass.
+            if (rgbSpace.isInitialized()) {
+                QPDFObjectHandle cs = dict.getKey("/ColorSpace");
+                if (cs.isName() && cs.getName() == "/DeviceRGB")
+                    rgbImages.push_back(dict);
+            }
             if (provider) {
                 if (const uint64_t n = markNumberOf(*job, obj, dict)) {
                     ScPdfPicture p{};
@@ -150,6 +179,8 @@ void rewrite(const ScPdfJob *job, ScPdfResult *r)
             ++r->images;
             obj.replaceStreamData(encoded, QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
         }
+        for (QPDFObjectHandle &dict : rgbImages)
+            dict.replaceKey("/ColorSpace", rgbSpace);
         if (job->pageWidth > 0 && job->pageHeight > 0) {
             for (QPDFObjectHandle page : pdf.getAllPages()) {
                 page.replaceKey("/MediaBox", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
