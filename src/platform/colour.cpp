@@ -241,28 +241,57 @@ TTransform StandardCmykToSrgb(bool inverted)
     return TransformToSrgb(standard, inverted ? TSamples::CmykInverted : TSamples::Cmyk);
 }
 
-QByteArray ProfileFromChromaticities(const double white[2], const double primaries[6], double fileGamma)
+namespace {
+
+// An RGB profile of these chromaticities and one curve for all three
+// channels (taken over); empty when they describe no colours.
+QByteArray rgbProfileOf(const double white[2], const double primaries[6], cmsToneCurve *curve)
 {
-    if (!(fileGamma > 0.01 && fileGamma < 10.0) || !(white[1] > 0.0 && white[0] >= 0.0 && white[0] <= 1.0))
-        return QByteArray();
-    for (int i = 0; i < 6; ++i)
-        if (!(primaries[i] >= 0.0 && primaries[i] <= 1.0))
-            return QByteArray();
-    installLogOnce();
-    const cmsCIExyY w{white[0], white[1], 1.0};
-    const cmsCIExyYTRIPLE p{{primaries[0], primaries[1], 1.0},
-                            {primaries[2], primaries[3], 1.0},
-                            {primaries[4], primaries[5], 1.0}};
-    cmsToneCurve *curve = cmsBuildGamma(nullptr, 1.0 / fileGamma);
     if (!curve)
         return QByteArray();
-    cmsToneCurve *curves[3] = {curve, curve, curve};
-    TProfile profile(cmsCreateRGBProfile(&w, &p, curves));
+    bool sane = white[1] > 0.0 && white[0] >= 0.0 && white[0] <= 1.0 && white[1] <= 1.0;
+    for (int i = 0; i < 6; ++i)
+        sane = sane && primaries[i] >= 0.0 && primaries[i] <= 1.0;
+    QByteArray icc;
+    if (sane) {
+        installLogOnce();
+        const cmsCIExyY w{white[0], white[1], 1.0};
+        const cmsCIExyYTRIPLE p{{primaries[0], primaries[1], 1.0},
+                                {primaries[2], primaries[3], 1.0},
+                                {primaries[4], primaries[5], 1.0}};
+        cmsToneCurve *curves[3] = {curve, curve, curve};
+        TProfile profile(cmsCreateRGBProfile(&w, &p, curves));
+        icc = bytesOf(profile.h);
+    }
     cmsFreeToneCurve(curve);
-    const QByteArray icc = bytesOf(profile.h);
     if (icc.isEmpty())
-        qCDebug(lcColour, "chromaticities and gamma describe no colour space; left out");
+        qCDebug(lcColour, "chromaticities describe no colour space; left out");
     return icc;
+}
+
+}  // namespace
+
+QByteArray ProfileFromChromaticities(const double white[2], const double primaries[6], double fileGamma)
+{
+    if (!(fileGamma > 0.01 && fileGamma < 10.0))
+        return QByteArray();
+    return rgbProfileOf(white, primaries, cmsBuildGamma(nullptr, 1.0 / fileGamma));
+}
+
+QByteArray ProfileFromPrimaries(const double white[2], const double primaries[6], TTransfer transfer)
+{
+    cmsToneCurve *curve = nullptr;
+    switch (transfer) {
+    case TTransfer::Srgb: {
+        const double srgb[5] = {2.4, 1.0 / 1.055, 0.055 / 1.055, 1.0 / 12.92, 0.04045};
+        curve = cmsBuildParametricToneCurve(nullptr, 4, srgb);
+        break;
+    }
+    case TTransfer::Gamma22: curve = cmsBuildGamma(nullptr, 2.2); break;
+    case TTransfer::Gamma28: curve = cmsBuildGamma(nullptr, 2.8); break;
+    case TTransfer::Linear: curve = cmsBuildGamma(nullptr, 1.0); break;
+    }
+    return rgbProfileOf(white, primaries, curve);
 }
 
 void Apply(const TToSrgb &t, const void *in, void *out, int pixels)

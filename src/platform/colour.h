@@ -56,6 +56,15 @@ TTransform StandardCmykToSrgb(bool inverted);
 // Empty when they cannot describe colours.
 QByteArray ProfileFromChromaticities(const double white[2], const double primaries[6], double fileGamma);
 
+// The tone curves of the colour descriptions of video-derived formats
+// (HEIF, AVIF): the sRGB curve (also taken for BT.709 and BT.601, as
+// displays show them), a plain gamma, or linear light.
+enum class TTransfer { Srgb, Gamma22, Gamma28, Linear };
+
+// An RGB profile of the given white point and primaries (x, y each) with
+// one of those curves. Empty when they cannot describe colours.
+QByteArray ProfileFromPrimaries(const double white[2], const double primaries[6], TTransfer transfer);
+
 // Converts `pixels` pixels from `in` to `out`; `in` may be `out` when the
 // layouts take the same bytes a pixel (Rgb, Rgba, GrayAsRgb).
 void Apply(const TToSrgb &t, const void *in, void *out, int pixels);

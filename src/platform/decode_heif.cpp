@@ -1,4 +1,5 @@
 #include "platform/decode_heif.h"
+#include "platform/colour.h"
 #include "platform/decode_modules.h"
 #include "platform/modules/heifapi.h"
 
@@ -34,6 +35,33 @@ private:
     const ScHeifApi *m_api = nullptr;
     void *m_session = nullptr;
 };
+
+// The profile the picture's colours are described by: its own ICC
+// profile, or one made from its video description. High dynamic range
+// curves (PQ, HLG) are left as they are.
+QByteArray colourProfileOf(const THeifSession &s)
+{
+    ScHeifColour c{};
+    if (!s.api()->colour(s.session(), &c))
+        return QByteArray();
+    if (c.icc)
+        return QByteArray(reinterpret_cast<const char *>(c.icc), qsizetype(c.iccSize));
+    colour::TTransfer transfer;
+    switch (c.transfer) {
+    case 1: case 2: case 6: case 13: case 14: case 15:  // BT.709, unspecified, BT.601, sRGB, BT.2020
+        transfer = colour::TTransfer::Srgb;
+        break;
+    case 4: transfer = colour::TTransfer::Gamma22; break;
+    case 5: transfer = colour::TTransfer::Gamma28; break;
+    case 8: transfer = colour::TTransfer::Linear; break;
+    default: return QByteArray();
+    }
+    const double white[2] = {c.white[0], c.white[1]};
+    double primaries[6];
+    for (int i = 0; i < 6; ++i)
+        primaries[i] = c.primaries[i];
+    return colour::ProfileFromPrimaries(white, primaries, transfer);
+}
 
 }  // namespace
 
@@ -72,13 +100,19 @@ QImage DecodeHeif(const TPictureFile &file, TColor paper, QString *error)
         s.api()->releasePlane(&plane);
         return QImage();
     }
+    colour::TTransform toSrgb;
+    if (colour::Enabled())
+        toSrgb = colour::TransformToSrgb(colourProfileOf(s),
+                                         plane.alpha ? colour::TSamples::Rgba : colour::TSamples::Rgb);
     QImage out;
     if (plane.width > 0 && plane.height > 0 && plane.stride >= plane.width * (plane.alpha ? 4 : 3)) {
         const QImage view(plane.data, plane.width, plane.height, plane.stride,
                           plane.alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-        out = ToOpaqueRgb888(view, paper);
+        out = ToOpaqueRgb888(view, paper, plane.alpha ? toSrgb.get() : nullptr);
         if (out.constBits() == view.constBits())
             out = view.copy();
+        if (toSrgb && !plane.alpha)
+            colour::ApplyToImage(*toSrgb, out);
     }
     s.api()->releasePlane(&plane);
     return out;

@@ -1,4 +1,5 @@
 #include "platform/decode_jp2.h"
+#include "platform/colour.h"
 #include "platform/decode_modules.h"
 #include "platform/modules/jp2api.h"
 #include <algorithm>
@@ -170,6 +171,14 @@ TJp2Picture DecodeJp2(const TPictureFile &file, bool codestream, int hintW, int 
             d[1] = uchar(g);
             d[2] = uchar(b);
         }
+    }
+    // Colours described by a profile are turned into sRGB (CMYK ones stay
+    // the plain conversion above).
+    if (colour::Enabled() && img.icc && !cmyk) {
+        const QByteArray icc(reinterpret_cast<const char *>(img.icc), qsizetype(img.iccSize));
+        if (const colour::TTransform t = colour::TransformToSrgb(
+                icc, colourComps == 3 ? colour::TSamples::Rgb : colour::TSamples::GrayAsRgb))
+            colour::ApplyToImage(*t, out);
     }
     result.image = out;
     result.reduction = factor;

@@ -1,6 +1,7 @@
 #include "platform/decode_qt.h"
 #include "platform/decode_magick.h"
 #include <QFile>
+#include <QColorSpace>
 #include <QImageReader>
 #include <climits>
 #include <cstring>
@@ -225,12 +226,17 @@ QImage DecodeWithQt(const TPictureFile &file, const QByteArray &format, TColor p
         }
         return QImage();
     }
+    // WebP (and whatever else Qt's readers find a profile in) gives its
+    // profile through the reader.
+    QByteArray profile = icc;
+    if (profile.isEmpty() && format == "webp" && img.colorSpace().isValid())
+        profile = img.colorSpace().iccProfile();
     colour::TTransform toSrgb;
-    if (!icc.isEmpty() && colour::Enabled()) {
+    if (!profile.isEmpty() && colour::Enabled()) {
         const colour::TSamples samples = img.isGrayscale()     ? colour::TSamples::GrayAsRgb
                                          : img.hasAlphaChannel() ? colour::TSamples::Rgba
                                                                  : colour::TSamples::Rgb;
-        toSrgb = colour::TransformToSrgb(icc, samples);
+        toSrgb = colour::TransformToSrgb(profile, samples);
     }
     if (!toSrgb)
         return ToOpaqueRgb888(img, paper);

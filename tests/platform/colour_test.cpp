@@ -1,16 +1,21 @@
 // Colour management: pictures carrying a profile decode to the sRGB values
 // lcms2 computes for them, CMYK through its profile or the standard one,
 // and everything decodes as stored with the switch off.
+#include "output/imagewriter.h"
 #include "platform/colour.h"
 #include "platform/picturedecode.h"
 #include "platform/thumbstore.h"
+#include <QColorSpace>
 #include <QFile>
+#include <QtEndian>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <jpeglib.h>
+#include <libheif/heif.h>
 #include <lcms2.h>
 #include <png.h>
 #include <tiffio.h>
@@ -423,6 +428,137 @@ TEST_F(ColourManagement, ThumbnailMadeOneWayIsMadeAgainAfterTheSwitchChanges)
     EXPECT_FALSE(thumbs.lookup(picture, TThumbSize::Normal).isNull());
     colour::SetEnabled(true);
     EXPECT_TRUE(thumbs.lookup(picture, TThumbSize::Normal).isNull());
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// WebP, JPEG 2000 and HEIF
+
+QImage imageOf(const TFixture &f)
+{
+    QImage img(f.width, f.height, QImage::Format_RGB888);
+    for (int y = 0; y < f.height; ++y)
+        std::memcpy(img.scanLine(y), f.samples.data() + y * f.width * 3, size_t(f.width * 3));
+    return img;
+}
+
+bool writeWebp(const QString &path, const TFixture &f, const QByteArray &icc)
+{
+    QImage img = imageOf(f);
+    img.setColorSpace(QColorSpace::fromIccProfile(icc));
+    return img.colorSpace().isValid() && img.save(path, "webp", 100);
+}
+
+// Our own JPEG 2000 writer, then its colour specification replaced by one
+// that holds the profile (method 2).
+bool writeJp2(const QString &path, const TFixture &f, const QByteArray &icc)
+{
+    QByteArray jp2;
+    QString error;
+    if (!EncodeImage(imageOf(f), TImageFileFormat::Jp2, 96, jp2, error))
+        return false;
+    auto be32 = [](const QByteArray &b, qsizetype at) { return qFromBigEndian<quint32>(b.constData() + at); };
+    auto putBe32 = [](QByteArray &b, qsizetype at, quint32 v) { qToBigEndian(v, b.data() + at); };
+    for (qsizetype at = 0; at + 8 <= jp2.size(); at += be32(jp2, at)) {
+        if (jp2.mid(at + 4, 4) != "jp2h")
+            continue;
+        const qsizetype end = at + be32(jp2, at);
+        for (qsizetype in = at + 8; in + 8 <= end; in += be32(jp2, in)) {
+            if (jp2.mid(in + 4, 4) != "colr")
+                continue;
+            QByteArray colr(8, '\0');
+            colr.replace(4, 4, "colr");
+            colr.append(char(2)).append(char(0)).append(char(0)).append(icc);
+            putBe32(colr, 0, quint32(colr.size()));
+            const qsizetype oldSize = be32(jp2, in);
+            jp2.replace(in, oldSize, colr);
+            putBe32(jp2, at, quint32(end - at - oldSize + colr.size()));
+            QFile out(path);
+            return out.open(QIODevice::WriteOnly) && out.write(jp2) == jp2.size();
+        }
+    }
+    return false;
+}
+
+// HEIF through libheif's own encoder, with an ICC profile or (when `icc` is
+// empty) the video description of Display P3.
+bool writeHeif(const QString &path, const TFixture &f, const QByteArray &icc)
+{
+    heif_context *ctx = heif_context_alloc();
+    heif_encoder *encoder = nullptr;
+    if (heif_context_get_encoder_for_format(ctx, heif_compression_HEVC, &encoder).code != heif_error_Ok) {
+        heif_context_free(ctx);
+        return false;
+    }
+    heif_encoder_set_lossy_quality(encoder, 100);
+    heif_image *img = nullptr;
+    heif_image_create(f.width, f.height, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &img);
+    heif_image_add_plane(img, heif_channel_interleaved, f.width, f.height, 8);
+    int stride = 0;
+    uint8_t *plane = heif_image_get_plane(img, heif_channel_interleaved, &stride);
+    for (int y = 0; y < f.height; ++y)
+        std::memcpy(plane + y * stride, f.samples.data() + y * f.width * 3, size_t(f.width * 3));
+    heif_encoding_options *options = heif_encoding_options_alloc();
+    heif_color_profile_nclx *nclx = heif_nclx_color_profile_alloc();
+    if (!icc.isEmpty()) {
+        heif_image_set_raw_color_profile(img, "prof", icc.constData(), size_t(icc.size()));
+    } else {
+        heif_nclx_color_profile_set_color_primaries(nclx, 12);  // Display P3
+        heif_nclx_color_profile_set_transfer_characteristics(nclx, 13);  // sRGB
+        heif_nclx_color_profile_set_matrix_coefficients(nclx, 6);
+        nclx->full_range_flag = 1;
+        heif_image_set_nclx_color_profile(img, nclx);
+        options->output_nclx_profile = nclx;
+        options->macOS_compatibility_workaround_no_nclx_profile = 0;
+    }
+    const bool ok = heif_context_encode_image(ctx, img, encoder, options, nullptr).code == heif_error_Ok
+                    && heif_context_write_to_file(ctx, QFile::encodeName(path).constData()).code == heif_error_Ok;
+    heif_nclx_color_profile_free(nclx);
+    heif_encoding_options_free(options);
+    heif_image_release(img);
+    heif_encoder_release(encoder);
+    heif_context_free(ctx);
+    return ok;
+}
+
+TEST_F(ColourManagement, WebpJpeg2000AndHeifFollowTheirColourDescriptions)
+{
+    struct Case {
+        const char *name;
+        const char *suffix;
+        TWriter write;
+        QByteArray written;   // what the file is given
+        QByteArray expected;  // the profile the colours are in
+    };
+    const QByteArray adobe = adobeRgb();
+    const Case cases[] = {
+        {"WebP, Adobe RGB", ".webp", writeWebp, adobe, adobe},
+        {"JPEG 2000, Adobe RGB", ".jp2", writeJp2, adobe, adobe},
+        {"HEIF, Adobe RGB", ".heic", writeHeif, adobe, adobe},
+        {"HEIF, Display P3 description", ".heic", writeHeif, QByteArray(), displayP3()},
+    };
+    const TFixture fixture = blocks({{255, 0, 0}, {128, 128, 128}, {200, 100, 60}});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name).remove(' ').remove(',') + c.suffix);
+        if (!c.write(path, fixture, c.written)) {
+            ADD_FAILURE() << "the fixture could not be written";
+            continue;
+        }
+        const QImage stored = decode(path, false);
+        const QImage managed = decode(path, true);
+        ASSERT_FALSE(stored.isNull());
+        ASSERT_FALSE(managed.isNull());
+        for (int block = 0; block < 3; ++block) {
+            const QColor s = at(stored, block);
+            const uchar px[3] = {uchar(s.red()), uchar(s.green()), uchar(s.blue())};
+            EXPECT_TRUE(near(at(managed, block), expectedSrgb(c.expected, TYPE_RGB_8, px), 2)) << "block " << block;
+        }
+        EXPECT_FALSE(near(at(managed, 2), at(stored, 2), 6));
+    }
 }
 
 }  // namespace

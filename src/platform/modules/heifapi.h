@@ -2,7 +2,7 @@
 // HEIF / HEIC (and AVIF) pictures: the table of the sc_heif module.
 #include "platform/modules/moduleapi.h"
 
-constexpr uint32_t kScHeifVersion = 1;
+constexpr uint32_t kScHeifVersion = 2;
 
 struct ScHeifInfo {
     int32_t storedWidth;  // as stored, before the image's rotation
@@ -23,6 +23,18 @@ struct ScHeifPlane {
     void *image;
 };
 
+// How the picture describes its colours: an ICC profile, or the video
+// description (nclx) of primaries and transfer. The profile's bytes belong
+// to the session.
+struct ScHeifColour {
+    const uint8_t *icc;  // null: none
+    size_t iccSize;
+    bool nclx;
+    float white[2];       // x, y
+    float primaries[6];   // red, green, blue x, y
+    int32_t transfer;     // the transfer characteristics' number (13: sRGB)
+};
+
 struct ScHeifApi {
     ScModuleHeader header;
     // The primary picture of the file: a session, or nullptr when the file
@@ -34,6 +46,8 @@ struct ScHeifApi {
     // Decodes upright; the plane stays valid until releasePlane.
     bool (*decode)(void *session, bool alpha, ScHeifPlane *out);
     void (*releasePlane)(ScHeifPlane *plane);
+    // False when the file says nothing about its colours.
+    bool (*colour)(void *session, ScHeifColour *out);
 };
 
 SC_MODULE_EXPORT const ScHeifApi *sc_heif_module(void);

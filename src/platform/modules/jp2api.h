@@ -3,7 +3,7 @@
 // module.
 #include "platform/modules/moduleapi.h"
 
-constexpr uint32_t kScJp2Version = 1;
+constexpr uint32_t kScJp2Version = 2;
 
 enum ScJp2ColourSpace : int32_t {
     ScJp2Unknown = 0,
@@ -33,6 +33,10 @@ struct ScJp2Image {
     // the codestream allows is 2^(levels - 1).
     int32_t minResolutions;
     ScJp2Component comps[4];
+    // The ICC profile of a boxed file's colour specification; null when it
+    // has none. Valid while the session is open.
+    const uint8_t *icc;
+    uint32_t iccSize;
 };
 
 struct ScJp2Api {

@@ -2,6 +2,7 @@
 #include "platform/modules/heifapi.h"
 #include <libheif/heif.h>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -10,6 +11,7 @@ struct TSession {
     int64_t pos = 0;
     heif_context *ctx = nullptr;
     heif_image_handle *handle = nullptr;
+    std::vector<uint8_t> icc;
 
     ~TSession()
     {
@@ -114,8 +116,50 @@ void releasePlane(ScHeifPlane *plane)
         *plane = ScHeifPlane{};
 }
 
+bool colour(void *session, ScHeifColour *out)
+{
+    *out = ScHeifColour{};
+    auto *s = static_cast<TSession *>(session);
+    switch (heif_image_handle_get_color_profile_type(s->handle)) {
+    case heif_color_profile_type_prof:
+    case heif_color_profile_type_rICC: {
+        const size_t size = heif_image_handle_get_raw_color_profile_size(s->handle);
+        if (size == 0 || size > (size_t(16) << 20))
+            return false;
+        try {
+            s->icc.resize(size);
+        } catch (const std::bad_alloc &) {
+            return false;
+        }
+        if (heif_image_handle_get_raw_color_profile(s->handle, s->icc.data()).code != heif_error_Ok)
+            return false;
+        out->icc = s->icc.data();
+        out->iccSize = size;
+        return true;
+    }
+    case heif_color_profile_type_nclx: {
+        heif_color_profile_nclx *nclx = nullptr;
+        if (heif_image_handle_get_nclx_color_profile(s->handle, &nclx).code != heif_error_Ok || !nclx)
+            return false;
+        out->nclx = true;
+        out->white[0] = nclx->color_primary_white_x;
+        out->white[1] = nclx->color_primary_white_y;
+        const float p[6] = {nclx->color_primary_red_x,  nclx->color_primary_red_y,
+                            nclx->color_primary_green_x, nclx->color_primary_green_y,
+                            nclx->color_primary_blue_x,  nclx->color_primary_blue_y};
+        for (int i = 0; i < 6; ++i)
+            out->primaries[i] = p[i];
+        out->transfer = int32_t(nclx->transfer_characteristics);
+        heif_nclx_color_profile_free(nclx);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 const ScHeifApi kApi = {
-    {kScHeifVersion, sizeof(ScHeifApi)}, openSession, closeSession, info, decode, releasePlane,
+    {kScHeifVersion, sizeof(ScHeifApi)}, openSession, closeSession, info, decode, releasePlane, colour,
 };
 
 }  // namespace

@@ -138,6 +138,10 @@ void describe(const TSession *s, ScJp2Image *out)
     out->components = img->numcomps;
     out->colourSpace = colourSpaceOf(img->color_space);
     out->minResolutions = s->minResolutions;
+    if (img->icc_profile_buf && img->icc_profile_len > 0) {
+        out->icc = img->icc_profile_buf;
+        out->iccSize = img->icc_profile_len;
+    }
     for (OPJ_UINT32 c = 0; c < std::min<OPJ_UINT32>(img->numcomps, 4); ++c) {
         const opj_image_comp_t &comp = img->comps[c];
         out->comps[c] = ScJp2Component{comp.w, comp.h, comp.prec, comp.sgnd != 0, comp.alpha != 0, comp.data};
