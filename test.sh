@@ -8,6 +8,10 @@ jobs=$(nproc)
 
 ./scripts/build.sh build -DSC_SANITIZE=OFF
 
+# Every text of the sources has a finished German, Spanish and French
+# translation in translations/ (a new text without them fails here).
+./scripts/translations.sh check
+
 # A private print scheduler with a PDF queue for the printing tests, stopped
 # by its process id when this script ends, whether the tests pass or not.
 cups_dir=$(mktemp -d /tmp/sc-cups-XXXXXX)

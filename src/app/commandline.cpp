@@ -7,6 +7,7 @@
 #include "output/outputidentity.h"
 #include "platform/colour.h"
 #include "platform/rawnames.h"
+#include "services/language.h"
 #include "output/pageloop.h"
 #include "output/printsink.h"
 #include "platform/printing/cupsprinter.h"
@@ -751,6 +752,8 @@ int RunSheetcrafter(int argc, char *argv[])
         QGuiApplication::setOrganizationName(QStringLiteral("Orvelan"));
         QGuiApplication::setApplicationName(QStringLiteral("Sheetcrafter"));
         InstallFontSubstitutes();
+        // Page errors and messages of the outputs in the user's language.
+        TranslateShellTexts(TSettingsPaths::Defaults());
         // Arguments by their bytes: a file whose name is not text in the
         // locale's encoding is reached through a link (platform/rawnames.h).
         QStringList args;

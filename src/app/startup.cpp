@@ -9,6 +9,7 @@
 #include "layout/layoutform.h"
 #include "layout/modewizard.h"
 #include "layout/printing.h"
+#include "services/language.h"
 #include "platform/printercaps.h"
 #include "platform/printing/printerquery.h"
 #include "storage/settingscatalog.h"
@@ -109,7 +110,9 @@ int RunWindows(TAppState &app, const QStringList &args)
     InstallFontSubstitutes();
     QApplication::setApplicationDisplayName(QStringLiteral("Sheetcrafter"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/sheetcrafter.svg")));
-    SetHelpFilePath(ReadLanguage(app.settingsPaths));
+    // The stored language, or the system's: every window made from here on
+    // speaks it, and the guide opens in it where a translated one exists.
+    SetHelpFilePath(TranslateShellTexts(app.settingsPaths));
 
     auto *splash = new TSplashForm;  // deletes itself when closed
     splash->show();

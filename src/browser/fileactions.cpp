@@ -6,18 +6,18 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("TMainForm", text);
-}
+// The messages of this file, under one translation context.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(TMainForm)
+};
 
 }  // namespace
 
 QString FileCountStatus(int files, qint64 bytes, const QLocale &locale)
 {
     if (files < 1)
-        return tr("No files");
-    QString s = QString::number(files) + QLatin1Char(' ') + (files == 1 ? tr("file") : tr("files"));
+        return Tr::tr("No files");
+    QString s = QString::number(files) + QLatin1Char(' ') + (files == 1 ? Tr::tr("file") : Tr::tr("files"));
     if (bytes > 0) {
         // Megabytes with thousands separators and at most one decimal.
         const double mb = std::round(double(bytes) / 1048576.0 * 10.0) / 10.0;

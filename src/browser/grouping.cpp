@@ -5,10 +5,10 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("TGroupProxyModel", text);
-}
+// The messages of this file, under one translation context.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(TGroupProxyModel)
+};
 
 TGroupKey sizeGroup(qint64 size)
 {
@@ -25,8 +25,8 @@ TGroupKey sizeGroup(qint64 size)
     };
     for (int i = 0; i < int(std::size(classes)); ++i)
         if (size < classes[i].below)
-            return {tr(classes[i].caption), i + 1};
-    return {tr("Gigantic"), 6};
+            return {Tr::tr(classes[i].caption), i + 1};
+    return {Tr::tr("Gigantic"), 6};
 }
 
 TGroupKey dateGroup(const QDateTime &modified, const QDateTime &now)
@@ -34,15 +34,15 @@ TGroupKey dateGroup(const QDateTime &modified, const QDateTime &now)
     const qint64 secs = modified.secsTo(now);
     const qint64 days = modified.date().daysTo(now.date());
     if (secs < 3600)
-        return {tr("Last hour"), 1};
+        return {Tr::tr("Last hour"), 1};
     if (secs < 24 * 3600)
-        return {tr("Last twenty-four hours"), 2};
+        return {Tr::tr("Last twenty-four hours"), 2};
     if (days < 7)
-        return {tr("This week"), 3};
+        return {Tr::tr("This week"), 3};
     if (days < 14)
-        return {tr("Two weeks ago"), 4};
+        return {Tr::tr("Two weeks ago"), 4};
     if (days < 21)
-        return {tr("Three weeks ago"), 5};
+        return {Tr::tr("Three weeks ago"), 5};
     // Whole calendar months between the two dates.
     int months = (now.date().year() - modified.date().year()) * 12 + now.date().month() - modified.date().month();
     if (now.date().day() < modified.date().day())
@@ -56,12 +56,12 @@ TGroupKey dateGroup(const QDateTime &modified, const QDateTime &now)
         QT_TRANSLATE_NOOP("TGroupProxyModel", "Six months ago"),
     };
     if (months < 1)
-        return {tr(monthCaptions[0]), 6};
+        return {Tr::tr(monthCaptions[0]), 6};
     if (months <= 6)
-        return {tr(monthCaptions[months - 1]), 5 + months};
+        return {Tr::tr(monthCaptions[months - 1]), 5 + months};
     if (modified.date().year() == now.date().year())
-        return {tr("Earlier this year"), 12};
-    return {tr("A long time ago"), 13};
+        return {Tr::tr("Earlier this year"), 12};
+    return {Tr::tr("A long time ago"), 13};
 }
 
 }  // namespace
@@ -69,7 +69,7 @@ TGroupKey dateGroup(const QDateTime &modified, const QDateTime &now)
 TGroupKey GroupOf(int groupColumn, const TGroupItem &item, const QDateTime &now)
 {
     if (item.isDir)
-        return {tr("Folders"), -1};
+        return {Tr::tr("Folders"), -1};
     switch (groupColumn) {
     case gcName:
         return {item.name.left(1).toUpper(), 0};
@@ -81,7 +81,7 @@ TGroupKey GroupOf(int groupColumn, const TGroupItem &item, const QDateTime &now)
         return {item.typeName, 0};
     case gcModified:
         if (!item.modified.isValid())
-            return {tr("A long time ago"), 13};
+            return {Tr::tr("A long time ago"), 13};
         return dateGroup(item.modified, now);
     default:
         return {QString(), 0};

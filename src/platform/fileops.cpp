@@ -13,10 +13,10 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("FileOps", text);
-}
+// The messages of this file, under one translation context.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(FileOps)
+};
 
 QByteArray native(const QString &path)
 {
@@ -30,7 +30,7 @@ QString systemMessage(int err)
 
 QString failure(const QString &what, const QString &path, int err)
 {
-    return tr("%1 \"%2\": %3").arg(what, path, systemMessage(err));
+    return Tr::tr("%1 \"%2\": %3").arg(what, path, systemMessage(err));
 }
 
 bool lexists(const QString &path)
@@ -94,7 +94,7 @@ public:
     bool paste(const QString &source, const QString &folder, bool move, bool topLevel)
     {
         if (!lexists(source)) {
-            return fail(failure(tr("Could not read"), source, ENOENT));
+            return fail(failure(Tr::tr("Could not read"), source, ENOENT));
         }
         const QFileInfo info(source);
         const bool sourceIsDir = info.isDir() && !info.isSymLink();
@@ -103,7 +103,7 @@ public:
         if (sourceIsDir) {
             const QString self = canonicalFolder(source);
             if (targetFolder == self || targetFolder.startsWith(self + QLatin1Char('/')))
-                return fail(tr("The folder \"%1\" cannot be pasted into itself.").arg(source));
+                return fail(Tr::tr("The folder \"%1\" cannot be pasted into itself.").arg(source));
         }
         QString target = joinPath(folder, info.fileName());
         bool replace = false;
@@ -130,7 +130,7 @@ public:
                 const QFileInfo existing(target);
                 const bool targetIsDir = existing.isDir() && !existing.isSymLink();
                 if (targetIsDir != sourceIsDir)
-                    return fail(tr("\"%1\" cannot replace \"%2\": one is a folder and the other is not.")
+                    return fail(Tr::tr("\"%1\" cannot replace \"%2\": one is a folder and the other is not.")
                                     .arg(source, target));
                 if (sourceIsDir)
                     return merge(source, target, move, topLevel);
@@ -147,7 +147,7 @@ public:
                 return true;
             }
             if (err != EXDEV)
-                return fail(failure(tr("Could not move"), source, err));
+                return fail(failure(Tr::tr("Could not move"), source, err));
         }
         // A copy, or a move to another file system: copy, then remove the source.
         QString error;
@@ -195,14 +195,14 @@ private:
             char buf[4096];
             const ssize_t n = ::readlink(native(source).constData(), buf, sizeof buf - 1);
             if (n < 0) {
-                *error = failure(tr("Could not read"), source, errno);
+                *error = failure(Tr::tr("Could not read"), source, errno);
                 return false;
             }
             buf[n] = 0;
             if (replace)
                 ::unlink(native(target).constData());
             if (::symlink(buf, native(target).constData()) != 0) {
-                *error = failure(tr("Could not create"), target, errno);
+                *error = failure(Tr::tr("Could not create"), target, errno);
                 return false;
             }
             return true;
@@ -215,7 +215,7 @@ private:
     bool copyFolder(const QString &source, const QString &target, QString *error)
     {
         if (::mkdir(native(target).constData(), 0700) != 0) {
-            *error = failure(tr("Could not create"), target, errno);
+            *error = failure(Tr::tr("Could not create"), target, errno);
             return false;
         }
         const QStringList names =
@@ -235,26 +235,26 @@ private:
     {
         QFile in(source);
         if (!in.open(QIODevice::ReadOnly)) {
-            *error = tr("Could not read \"%1\": %2").arg(source, in.errorString());
+            *error = Tr::tr("Could not read \"%1\": %2").arg(source, in.errorString());
             return false;
         }
         QTemporaryFile out(joinPath(QFileInfo(target).absolutePath(),
                                     QStringLiteral(".") + QFileInfo(target).fileName() + QStringLiteral(".XXXXXX")));
         if (!out.open()) {
-            *error = tr("Could not create \"%1\": %2").arg(target, out.errorString());
+            *error = Tr::tr("Could not create \"%1\": %2").arg(target, out.errorString());
             return false;
         }
         QByteArray buf(1 << 20, Qt::Uninitialized);
         for (;;) {
             const qint64 n = in.read(buf.data(), buf.size());
             if (n < 0) {
-                *error = tr("Could not read \"%1\": %2").arg(source, in.errorString());
+                *error = Tr::tr("Could not read \"%1\": %2").arg(source, in.errorString());
                 return false;
             }
             if (n == 0)
                 break;
             if (out.write(buf.constData(), n) != n) {
-                *error = tr("Could not write \"%1\": %2").arg(target, out.errorString());
+                *error = Tr::tr("Could not write \"%1\": %2").arg(target, out.errorString());
                 return false;
             }
             m_done += n;
@@ -265,7 +265,7 @@ private:
             }
         }
         if (!out.flush() || ::fsync(out.handle()) != 0) {
-            *error = tr("Could not write \"%1\": %2").arg(target, out.errorString());
+            *error = Tr::tr("Could not write \"%1\": %2").arg(target, out.errorString());
             return false;
         }
         out.setPermissions(in.permissions());
@@ -276,7 +276,7 @@ private:
         const int err = renameItem(tmpName, target, replace);
         if (err != 0) {
             QFile::remove(tmpName);
-            *error = failure(tr("Could not create"), target, err);
+            *error = failure(Tr::tr("Could not create"), target, err);
             return false;
         }
         return true;
@@ -292,13 +292,13 @@ private:
                 if (!removeTree(joinPath(path, n), error))
                     return false;
             if (::rmdir(native(path).constData()) != 0) {
-                *error = failure(tr("Could not remove"), path, errno);
+                *error = failure(Tr::tr("Could not remove"), path, errno);
                 return false;
             }
             return true;
         }
         if (::unlink(native(path).constData()) != 0) {
-            *error = failure(tr("Could not remove"), path, errno);
+            *error = failure(Tr::tr("Could not remove"), path, errno);
             return false;
         }
         return true;
@@ -315,15 +315,15 @@ private:
 QString CheckNewName(const QString &folder, const QString &name, const QString &currentName)
 {
     if (name.isEmpty())
-        return tr("A name cannot be empty.");
+        return Tr::tr("A name cannot be empty.");
     if (name.contains(QLatin1Char('/')) || name.contains(QChar(0)))
-        return tr("A name cannot contain \"/\" or a null character.");
+        return Tr::tr("A name cannot contain \"/\" or a null character.");
     if (name == QLatin1String(".") || name == QLatin1String(".."))
-        return tr("\".\" and \"..\" cannot be used as names.");
+        return Tr::tr("\".\" and \"..\" cannot be used as names.");
     if (native(name).size() > 255)
-        return tr("The name is too long.");
+        return Tr::tr("The name is too long.");
     if (name != currentName && lexists(joinPath(folder, name)))
-        return tr("\"%1\" already exists in this folder.").arg(name);
+        return Tr::tr("\"%1\" already exists in this folder.").arg(name);
     return QString();
 }
 
@@ -342,8 +342,8 @@ bool RenameItem(const QString &path, const QString &newName, QString *newPath, Q
         const int err = renameItem(path, target, false);
         if (err != 0) {
             if (error)
-                *error = err == EEXIST ? tr("\"%1\" already exists in this folder.").arg(newName)
-                                       : failure(tr("Could not rename"), path, err);
+                *error = err == EEXIST ? Tr::tr("\"%1\" already exists in this folder.").arg(newName)
+                                       : failure(Tr::tr("Could not rename"), path, err);
             return false;
         }
     }
@@ -363,7 +363,7 @@ bool MakeFolder(const QString &parent, const QString &name, QString *newPath, QS
     const QString target = joinPath(parent, name);
     if (::mkdir(native(target).constData(), 0777) != 0) {
         if (error)
-            *error = failure(tr("Could not create"), target, errno);
+            *error = failure(Tr::tr("Could not create"), target, errno);
         return false;
     }
     if (newPath)
@@ -391,7 +391,7 @@ TPasteResult PasteFiles(const QStringList &sources, const QString &targetFolder,
     TPaster paster(conflict, progress);
     if (!QFileInfo(targetFolder).isDir()) {
         paster.result.ok = false;
-        paster.result.error = failure(tr("Could not open"), targetFolder, ENOTDIR);
+        paster.result.error = failure(Tr::tr("Could not open"), targetFolder, ENOTDIR);
         return paster.result;
     }
     qint64 total = 0;

@@ -14,10 +14,10 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Modules", text);
-}
+// The messages of this file, under one translation context.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(Modules)
+};
 
 QString programFolder()
 {
@@ -77,7 +77,7 @@ const void *TLazyModule::Table(QString *error) const
 
 void TLazyModule::load() const
 {
-    const QString what = tr(m_description);
+    const QString what = Tr::tr(m_description);
     const QString name = FileName();
     const QStringList folders = m_folder.isEmpty() ? ModuleFolders() : QStringList{m_folder};
     QString path;
@@ -89,7 +89,7 @@ void TLazyModule::load() const
         }
     }
     if (path.isEmpty()) {
-        m_error = tr("%1 is missing (%2)").arg(what, name);
+        m_error = Tr::tr("%1 is missing (%2)").arg(what, name);
         return;
     }
     // Loaded for good: the tables point into the module, and the libraries
@@ -97,7 +97,7 @@ void TLazyModule::load() const
     void *handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char *why = dlerror();
-        m_error = tr("%1 cannot be loaded (%2)")
+        m_error = Tr::tr("%1 cannot be loaded (%2)")
                       .arg(what, why ? QString::fromLocal8Bit(why) : path);
         return;
     }
@@ -105,11 +105,11 @@ void TLazyModule::load() const
     const auto entry = reinterpret_cast<TEntry>(dlsym(handle, m_entry));
     const ScModuleHeader *header = entry ? entry() : nullptr;
     if (!header) {
-        m_error = tr("%1 is damaged (%2)").arg(what, path);
+        m_error = Tr::tr("%1 is damaged (%2)").arg(what, path);
         return;
     }
     if (header->version != m_version || header->size < m_tableSize) {
-        m_error = tr("%1 belongs to another version of the program (%2)").arg(what, path);
+        m_error = Tr::tr("%1 belongs to another version of the program (%2)").arg(what, path);
         return;
     }
     m_table = header;

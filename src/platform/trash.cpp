@@ -16,10 +16,10 @@ bool lexists(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Trash", text);
-}
+// The messages of this file, under one translation context.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(Trash)
+};
 
 // The convention stores the original path escaped as in URLs; some Qt
 // versions write it as it is, which file managers then misread for names
@@ -55,7 +55,7 @@ bool MoveToTrash(const QString &path, QString *trashedPath, QString *error)
     const QString abs = QFileInfo(path).absoluteFilePath();
     if (!lexists(abs)) {
         if (error)
-            *error = tr("\"%1\" does not exist.").arg(path);
+            *error = Tr::tr("\"%1\" does not exist.").arg(path);
         return false;
     }
     // Without the user's data folder Qt puts the item into a trash at the
@@ -63,14 +63,14 @@ bool MoveToTrash(const QString &path, QString *trashedPath, QString *error)
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (!data.isEmpty() && !QDir().mkpath(data)) {
         if (error)
-            *error = tr("Could not create the folder \"%1\".").arg(data);
+            *error = Tr::tr("Could not create the folder \"%1\".").arg(data);
         return false;
     }
     QFile file(abs);
     if (!file.moveToTrash()) {
         if (error) {
             const QString why = file.errorString();
-            *error = tr("Could not move \"%1\" to the trash: %2").arg(path, why.isEmpty() ? tr("no trash can hold it") : why);
+            *error = Tr::tr("Could not move \"%1\" to the trash: %2").arg(path, why.isEmpty() ? Tr::tr("no trash can hold it") : why);
         }
         return false;
     }
@@ -82,7 +82,7 @@ bool MoveToTrash(const QString &path, QString *trashedPath, QString *error)
                                                              + QStringLiteral(".trashinfo"));
     if (inTrash.isEmpty() || lexists(abs) || !lexists(inTrash) || !QFileInfo::exists(QDir::cleanPath(info))) {
         if (error)
-            *error = tr("Moving \"%1\" to the trash could not be confirmed.").arg(path);
+            *error = Tr::tr("Moving \"%1\" to the trash could not be confirmed.").arg(path);
         return false;
     }
     escapeInfoPath(QDir::cleanPath(info), abs);

@@ -26,10 +26,10 @@ namespace {
 // a few kilobytes.
 constexpr qint64 MaxChangeableSize = qint64(1) << 30;
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("TDataFile", text);
-}
+// The messages of this file, under one translation context.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(TDataFile)
+};
 
 // The length of the name in a 36-byte field: up to the first zero byte.
 int fieldLength(const char *field)
@@ -77,14 +77,14 @@ bool sameName(const char *raw, int len, const WantedName &w)
 void readExactly(QIODevice &dev, qint64 pos, char *buf, qint64 len)
 {
     if (!dev.seek(pos) || dev.read(buf, len) != len)
-        throw EDataFileError(tr("Cannot read “%1”: %2").arg(dev.objectName(), dev.errorString()));
+        throw EDataFileError(Tr::tr("Cannot read “%1”: %2").arg(dev.objectName(), dev.errorString()));
 }
 
 }  // namespace
 
 EDataFileError::EDataFileError(const QString &message) : std::runtime_error(message.toUtf8().toStdString()) {}
 
-EDataFileFormatError::EDataFileFormatError() : EDataFileError(tr(DataFileFormatMessage)) {}
+EDataFileFormatError::EDataFileFormatError() : EDataFileError(Tr::tr(DataFileFormatMessage)) {}
 
 // One decoded header and where it lies.
 struct TDataFile::Entry {
@@ -129,7 +129,7 @@ public:
 private:
     [[noreturn]] void fail()
     {
-        throw EDataFileError(tr("Cannot read “%1”: %2").arg(m_dev.objectName(), m_dev.errorString()));
+        throw EDataFileError(Tr::tr("Cannot read “%1”: %2").arg(m_dev.objectName(), m_dev.errorString()));
     }
     QIODevice &m_dev;
     QBuffer *m_buffer;
@@ -152,7 +152,7 @@ public:
         m_file.setFileName(df.m_fileName);
         m_file.setObjectName(df.m_fileName);
         if (!m_file.open(QIODevice::ReadOnly))
-            throw EDataFileError(tr("Cannot open “%1”: %2").arg(df.m_fileName, m_file.errorString()));
+            throw EDataFileError(Tr::tr("Cannot open “%1”: %2").arg(df.m_fileName, m_file.errorString()));
         m_dev = &m_file;
     }
     QIODevice &dev() { return *m_dev; }
@@ -166,15 +166,15 @@ TDataFile::TDataFile(const QString &fileName) : m_fileName(fileName)
 {
     QFileInfo fi(fileName);
     if (fi.isDir())
-        throw EDataFileError(tr("Cannot open “%1”: it is a folder.").arg(fileName));
+        throw EDataFileError(Tr::tr("Cannot open “%1”: it is a folder.").arg(fileName));
     if (!fi.exists()) {
         QFile f(fileName);
         if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) && !QFileInfo::exists(fileName))
-            throw EDataFileError(tr("Cannot create “%1”: %2").arg(fileName, f.errorString()));
+            throw EDataFileError(Tr::tr("Cannot create “%1”: %2").arg(fileName, f.errorString()));
     }
     QFile probe(fileName);
     if (!probe.open(QIODevice::ReadOnly))
-        throw EDataFileError(tr("Cannot open “%1”: %2").arg(fileName, probe.errorString()));
+        throw EDataFileError(Tr::tr("Cannot open “%1”: %2").arg(fileName, probe.errorString()));
     // Read-only: we may not write it, or its owner-write permission is off
     // (the counterpart of a read-only attribute, which binds even the
     // administrator).
@@ -218,14 +218,14 @@ bool TDataFile::CheckName(const QString &name, QString *error)
 {
     QString msg;
     if (name.contains(QChar(0)))
-        msg = tr("The name “%1” contains a zero character.").arg(name);
+        msg = Tr::tr("The name “%1” contains a zero character.").arg(name);
     else if (!codepage::canEncode(name))
         // Stored with "?" in their place, two such names could become one
         // and the second would overwrite the first.
-        msg = tr("The name “%1” contains characters that cannot be stored; "
+        msg = Tr::tr("The name “%1” contains characters that cannot be stored; "
                  "use letters of Western European languages.").arg(name);
     else if (codepage::fromUnicode(name).size() > NameSize)
-        msg = tr("The name “%1” is too long: at most %2 characters fit.").arg(name).arg(NameSize);
+        msg = Tr::tr("The name “%1” is too long: at most %2 characters fit.").arg(name).arg(NameSize);
     if (error)
         *error = msg;
     return msg.isEmpty();
@@ -371,7 +371,7 @@ qint64 TDataFile::ReadStream(const QString &section, const QString &ident, QIODe
         fd->resize(0);
     }
     if (!stream.seek(0) || stream.write(data) != data.size())
-        throw EDataFileError(tr("Cannot store the value “%1”: %2").arg(ident, stream.errorString()));
+        throw EDataFileError(Tr::tr("Cannot store the value “%1”: %2").arg(ident, stream.errorString()));
     stream.seek(0);
     return n;
 }
@@ -449,18 +449,18 @@ void TDataFile::ReadStrings(const QString &section, const QString &ident, QStrin
 void TDataFile::BeginUpdate()
 {
     if (m_work)
-        throw EDataFileError(tr("Changes to “%1” are already being grouped.").arg(m_fileName));
+        throw EDataFileError(Tr::tr("Changes to “%1” are already being grouped.").arg(m_fileName));
     if (m_readOnly)
-        throw EDataFileError(tr("The file “%1” is read-only.").arg(m_fileName));
+        throw EDataFileError(Tr::tr("The file “%1” is read-only.").arg(m_fileName));
     QFile src(m_fileName);
     if (!src.open(QIODevice::ReadOnly))
-        throw EDataFileError(tr("Cannot open “%1”: %2").arg(m_fileName, src.errorString()));
+        throw EDataFileError(Tr::tr("Cannot open “%1”: %2").arg(m_fileName, src.errorString()));
     if (src.size() > MaxChangeableSize)
-        throw EDataFileError(tr("The file “%1” is too large to be changed.").arg(m_fileName));
+        throw EDataFileError(Tr::tr("The file “%1” is too large to be changed.").arg(m_fileName));
     auto work = std::make_unique<QBuffer>();
     work->setData(src.readAll());
     if (src.error() != QFileDevice::NoError)
-        throw EDataFileError(tr("Cannot read “%1”: %2").arg(m_fileName, src.errorString()));
+        throw EDataFileError(Tr::tr("Cannot read “%1”: %2").arg(m_fileName, src.errorString()));
     work->open(QIODevice::ReadWrite);
     work->setObjectName(m_fileName);
     m_work = std::move(work);
@@ -477,7 +477,7 @@ void TDataFile::CommitUpdate()
     RemoveStaleTemporaries(m_fileName);
     TSafeFile out(m_fileName);
     if (!out.Open(nullptr) || !out.Write(work->data(), nullptr) || !out.Commit(nullptr))
-        throw EDataFileError(tr("Cannot write “%1”: %2").arg(m_fileName, out.SystemMessage()));
+        throw EDataFileError(Tr::tr("Cannot write “%1”: %2").arg(m_fileName, out.SystemMessage()));
 }
 
 QByteArray TDataFile::UpdatedContent() const
@@ -535,7 +535,7 @@ template <class Match> bool TDataFile::removeWhere(Match &&match, bool dropTail)
 qint64 TDataFile::WriteData(const QString &section, const QString &ident, const char *data, qint64 count)
 {
     if (count < 0 || count > std::numeric_limits<qint32>::max())
-        throw EDataFileError(tr("The value “%1” is too large for a data file.").arg(ident));
+        throw EDataFileError(Tr::tr("The value “%1” is too large for a data file.").arg(ident));
     QByteArray header(HeaderSize, '\0');
     qToLittleEndian<qint32>(Magic, header.data());
     header.replace(4, NameSize, nameField(section));
@@ -551,7 +551,7 @@ qint64 TDataFile::WriteData(const QString &section, const QString &ident, const 
         // so that the new entry lies where a reader will find it.
         removeWhere([&](const Entry &e) { return e.inSection(sec) && e.named(id); }, true);
         if (m_work->size() + HeaderSize + count > MaxChangeableSize)
-            throw EDataFileError(tr("The file “%1” is too large to be changed.").arg(m_fileName));
+            throw EDataFileError(Tr::tr("The file “%1” is too large to be changed.").arg(m_fileName));
         m_work->buffer().append(header).append(body);
         m_workDirty = true;
     });
@@ -563,10 +563,10 @@ qint64 TDataFile::WriteStream(const QString &section, const QString &ident, QIOD
     // A stream we cannot read in full must not replace the stored value
     // with part of it.
     if (!stream.isReadable() || (!stream.isSequential() && !stream.seek(0)))
-        throw EDataFileError(tr("Cannot store the value “%1”: %2").arg(ident, stream.errorString()));
+        throw EDataFileError(Tr::tr("Cannot store the value “%1”: %2").arg(ident, stream.errorString()));
     const QByteArray data = stream.readAll();
     if (!stream.isSequential() && data.size() != stream.size())
-        throw EDataFileError(tr("Cannot store the value “%1”: %2").arg(ident, stream.errorString()));
+        throw EDataFileError(Tr::tr("Cannot store the value “%1”: %2").arg(ident, stream.errorString()));
     return WriteData(section, ident, data);
 }
 

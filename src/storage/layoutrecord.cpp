@@ -11,10 +11,10 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("LayoutRecord", text);
-}
+// The messages of this file, under one translation context.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(LayoutRecord)
+};
 
 using Value = std::variant<qint32, double, bool, QString>;
 
@@ -199,17 +199,17 @@ QString rangeText(const Field &f)
 {
     switch (f.kind) {
     case Kind::Boolean:
-        return tr("0, 1, true or false");
+        return Tr::tr("0, 1, true or false");
     case Kind::Integer:
         if (f.check == Check::Colour)
-            return tr("a colour 0x00BBGGRR from 0 to 0xFFFFFF (decimal or 0x hex)");
-        return tr("a whole number from %1 to %2").arg(qint32(f.lo)).arg(qint32(f.hi));
+            return Tr::tr("a colour 0x00BBGGRR from 0 to 0xFFFFFF (decimal or 0x hex)");
+        return Tr::tr("a whole number from %1 to %2").arg(qint32(f.lo)).arg(qint32(f.hi));
     case Kind::Double:
         if (f.lo == 0 && f.hi == MaxPhotoSide)
-            return tr("a number above 0 and up to %1").arg(f.hi);
-        return tr("a number from %1 to %2").arg(f.lo).arg(f.hi);
+            return Tr::tr("a number above 0 and up to %1").arg(f.hi);
+        return Tr::tr("a number from %1 to %2").arg(f.lo).arg(f.hi);
     case Kind::String:
-        return f.check == Check::NonEmpty ? tr("a font family name") : tr("any text");
+        return f.check == Check::NonEmpty ? Tr::tr("a font family name") : Tr::tr("any text");
     }
     return {};
 }
@@ -346,14 +346,14 @@ bool SetLayoutValueFromText(TLayoutSettings &s, const QString &key, const QStrin
     const Field *f = fieldFor(key);
     if (!f) {
         if (error)
-            *error = tr("Unknown layout setting “%1”. Known settings: %2.")
+            *error = Tr::tr("Unknown layout setting “%1”. Known settings: %2.")
                          .arg(key, LayoutRecordKeys().join(QLatin1String(", ")));
         return false;
     }
     Value v;
     if (!parse(*f, text, v)) {
         if (error)
-            *error = tr("Invalid value “%1” for %2: expected %3.")
+            *error = Tr::tr("Invalid value “%1” for %2: expected %3.")
                          .arg(text, QLatin1String(f->key), rangeText(*f));
         return false;
     }

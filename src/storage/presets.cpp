@@ -13,10 +13,10 @@ namespace {
 
 constexpr QLatin1StringView PresetFile("presets.dat");
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Presets", text);
-}
+// The messages of this file, under one translation context.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(Presets)
+};
 
 QString programFolder()
 {
@@ -56,8 +56,8 @@ template <class Fn> void withPresetFile(const QString &fileName, Fn &&fn)
     try {
         fn();
     } catch (const EDataFileFormatError &) {
-        throw EDataFileFormatError(tr("The preset file “%1” is damaged: %2")
-                                       .arg(QDir::toNativeSeparators(fileName), tr(DataFileFormatMessage)));
+        throw EDataFileFormatError(Tr::tr("The preset file “%1” is damaged: %2")
+                                       .arg(QDir::toNativeSeparators(fileName), Tr::tr(DataFileFormatMessage)));
     }
 }
 
@@ -98,7 +98,7 @@ void LoadPresetList(TAppState &app, const QString &folder, const QStringList &sh
     while (dir.size() > 1 && (dir.endsWith(u'/') || dir.endsWith(QDir::separator())))
         dir.chop(1);
     if (!QDir().mkpath(dir))
-        throw EDataFileError(tr("Cannot create the folder “%1”.").arg(QDir::toNativeSeparators(dir)));
+        throw EDataFileError(Tr::tr("Cannot create the folder “%1”.").arg(QDir::toNativeSeparators(dir)));
     const QString fileName = dir + u'/' + PresetFile;
 
     if (!QFileInfo::exists(fileName)) {

@@ -27,10 +27,10 @@ namespace {
 const QString kTop;  // the section with the empty name
 const QString kFiles = QStringLiteral("Files");
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Project", text);
-}
+// The messages of this file, under one translation context.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(Project)
+};
 
 // The part behind the last separator; names written on another system may
 // use backslashes.
@@ -142,16 +142,16 @@ void readProject(const QString &fn, TProjectContent &p, const TProjectLoadOption
     {
         const std::unique_ptr<TDataFile> df = TDataFile::OpenWithKeyDetection(fn);
         if (!df->IsComplete())
-            throw EProjectDamaged{tr("it ends in the middle of an entry.")};
+            throw EProjectDamaged{Tr::tr("it ends in the middle of an entry.")};
         p.report.version = df->ReadInteger(kTop, QStringLiteral("KvlVersion"), 1);
         p.currentdir = readFolderText(*df, kTop, QStringLiteral("CurrentDir"));
         havePidl = df->ReadData(kTop, QStringLiteral("CurrentPidl"), pidl) >= 0;
         ReadLayoutRecord(*df, kTop, p.settings);
         if (!df->ValueExists(kFiles, QStringLiteral("Filenames")))
-            throw EProjectDamaged{tr("it holds no list of pictures.")};
+            throw EProjectDamaged{Tr::tr("it holds no list of pictures.")};
         df->ReadStrings(kFiles, QStringLiteral("Filenames"), names);
         if (names.size() > MaxProjectPictures)
-            throw EDataFileError(tr("The project holds %1 pictures; at most %2 can be laid out.")
+            throw EDataFileError(Tr::tr("The project holds %1 pictures; at most %2 can be laid out.")
                                      .arg(names.size())
                                      .arg(MaxProjectPictures));
         df->ReadStrings(kFiles, QStringLiteral("Texts"), texts);
@@ -185,7 +185,7 @@ void readProject(const QString &fn, TProjectContent &p, const TProjectLoadOption
         };
         for (const TList &l : lists) {
             if (l.present && l.have < l.need)
-                throw EProjectDamaged{tr("the list \"%1\" holds %2 of %3 entries.")
+                throw EProjectDamaged{Tr::tr("the list \"%1\" holds %2 of %3 entries.")
                                           .arg(QLatin1String(l.name))
                                           .arg(l.have)
                                           .arg(l.need)};
@@ -193,7 +193,7 @@ void readProject(const QString &fn, TProjectContent &p, const TProjectLoadOption
         if (p.report.version >= 2)
             for (const TList &l : lists)
                 if (!l.present)
-                    throw EProjectDamaged{tr("the list \"%1\" is missing.").arg(QLatin1String(l.name))};
+                    throw EProjectDamaged{Tr::tr("the list \"%1\" is missing.").arg(QLatin1String(l.name))};
     }
 
     if (!p.currentdir.isEmpty() && !QFileInfo(p.currentdir).isDir())
@@ -292,22 +292,22 @@ TProjectRead ReadProject(const QString &path, TProjectContent &content, QString 
     };
     const QFileInfo info(path);
     if (!info.exists())
-        return fail(tr("The project \"%1\" does not exist.").arg(path));
+        return fail(Tr::tr("The project \"%1\" does not exist.").arg(path));
     if (!info.isFile())
-        return fail(tr("\"%1\" is not a project file.").arg(path));
+        return fail(Tr::tr("\"%1\" is not a project file.").arg(path));
 
     try {
         readProject(info.absoluteFilePath(), content, options);
     } catch (const EProjectStopped &) {
         return prStopped;
     } catch (const EProjectDamaged &e) {
-        return fail(tr("The project \"%1\" is damaged: %2").arg(path, e.why));
+        return fail(Tr::tr("The project \"%1\" is damaged: %2").arg(path, e.why));
     } catch (const EDataFileFormatError &) {
-        return fail(tr("The project \"%1\" is damaged or not a project: %2").arg(path, tr(DataFileFormatMessage)));
+        return fail(Tr::tr("The project \"%1\" is damaged or not a project: %2").arg(path, Tr::tr(DataFileFormatMessage)));
     } catch (const EDataFileError &e) {
-        return fail(tr("The project \"%1\" cannot be opened: %2").arg(path, e.message()));
+        return fail(Tr::tr("The project \"%1\" cannot be opened: %2").arg(path, e.message()));
     } catch (const std::exception &e) {
-        return fail(tr("The project \"%1\" cannot be opened: %2").arg(path, QString::fromLocal8Bit(e.what())));
+        return fail(Tr::tr("The project \"%1\" cannot be opened: %2").arg(path, QString::fromLocal8Bit(e.what())));
     }
     return prOk;
 }
@@ -346,18 +346,18 @@ bool SaveProject(const TAppState &app, const QString &path, QString *error)
 {
     auto fail = [&](const QString &message) {
         if (error)
-            *error = tr("The project \"%1\" could not be saved: %2").arg(path, message);
+            *error = Tr::tr("The project \"%1\" could not be saved: %2").arg(path, message);
         return false;
     };
     const int n = app.pictures.Count();
     if (n > MaxProjectPictures)
-        return fail(tr("it holds %1 pictures; at most %2 can be laid out.").arg(n).arg(MaxProjectPictures));
+        return fail(Tr::tr("it holds %1 pictures; at most %2 can be laid out.").arg(n).arg(MaxProjectPictures));
     QStringList names, texts;
     QByteArray cols, rows, rotations, zooms, hpans, vpans;
     for (int i = 0; i < n; ++i) {
         const TPictureRec &r = *app.pictures[i];
         if (r.sourcefilepath.contains(QLatin1Char('\n')) || r.sourcefilepath.contains(QLatin1Char('\r')))
-            return fail(tr("the file name \"%1\" contains a line break.").arg(r.sourcefilepath));
+            return fail(Tr::tr("the file name \"%1\" contains a line break.").arg(r.sourcefilepath));
         names << r.sourcefilepath;
         texts << oneLine(r.texth1) << oneLine(r.texth2) << oneLine(r.texth3) << oneLine(r.textf1)
               << oneLine(r.textf2) << oneLine(r.textf3);
@@ -371,7 +371,7 @@ bool SaveProject(const TAppState &app, const QString &path, QString *error)
 
     const QFileInfo target(path);
     if (target.isDir())
-        return fail(tr("it is a folder."));
+        return fail(Tr::tr("it is a folder."));
     // Built in memory over an empty temporary file beside the target, then
     // written there and renamed over the target: a crash or a full disk
     // never leaves half a project.
@@ -412,7 +412,7 @@ QString MissingFilesText(const QStringList &missing)
     if (missing.isEmpty())
         return QString();
     if (missing.size() == 1)
-        return tr("Could not find the file %1").arg(fileNamePart(missing.first()));
-    return tr("%1 files could not be found").arg(missing.size()) + QLatin1Char(':') + QLatin1Char('\n') +
+        return Tr::tr("Could not find the file %1").arg(fileNamePart(missing.first()));
+    return Tr::tr("%1 files could not be found").arg(missing.size()) + QLatin1Char(':') + QLatin1Char('\n') +
            missing.join(QLatin1Char('\n'));
 }

@@ -1,0 +1,2068 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es">
+<context>
+    <name>FileOps</name>
+    <message>
+        <source>%1 &quot;%2&quot;: %3</source>
+        <translation>%1 «%2»: %3</translation>
+    </message>
+    <message>
+        <source>Could not read</source>
+        <translation>No se pudo leer</translation>
+    </message>
+    <message>
+        <source>The folder &quot;%1&quot; cannot be pasted into itself.</source>
+        <translation>La carpeta «%1» no se puede pegar dentro de sí misma.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot replace &quot;%2&quot;: one is a folder and the other is not.</source>
+        <translation>«%1» no puede sustituir a «%2»: solo uno de los dos es una carpeta.</translation>
+    </message>
+    <message>
+        <source>Could not move</source>
+        <translation>No se pudo mover</translation>
+    </message>
+    <message>
+        <source>Could not create</source>
+        <translation>No se pudo crear</translation>
+    </message>
+    <message>
+        <source>Could not read &quot;%1&quot;: %2</source>
+        <translation>No se pudo leer «%1»: %2</translation>
+    </message>
+    <message>
+        <source>Could not create &quot;%1&quot;: %2</source>
+        <translation>No se pudo crear «%1»: %2</translation>
+    </message>
+    <message>
+        <source>Could not write &quot;%1&quot;: %2</source>
+        <translation>No se pudo escribir «%1»: %2</translation>
+    </message>
+    <message>
+        <source>Could not remove</source>
+        <translation>No se pudo eliminar</translation>
+    </message>
+    <message>
+        <source>A name cannot be empty.</source>
+        <translation>El nombre no puede estar vacío.</translation>
+    </message>
+    <message>
+        <source>A name cannot contain &quot;/&quot; or a null character.</source>
+        <translation>Un nombre no puede contener «/» ni un carácter nulo.</translation>
+    </message>
+    <message>
+        <source>&quot;.&quot; and &quot;..&quot; cannot be used as names.</source>
+        <translation>«.» y «..» no se pueden usar como nombres.</translation>
+    </message>
+    <message>
+        <source>The name is too long.</source>
+        <translation>El nombre es demasiado largo.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; already exists in this folder.</source>
+        <translation>«%1» ya existe en esta carpeta.</translation>
+    </message>
+    <message>
+        <source>Could not rename</source>
+        <translation>No se pudo cambiar el nombre</translation>
+    </message>
+    <message>
+        <source>Could not open</source>
+        <translation>No se pudo abrir</translation>
+    </message>
+</context>
+<context>
+    <name>Geometry</name>
+    <message>
+        <source>No printer is available.</source>
+        <translation>No hay ninguna impresora disponible.</translation>
+    </message>
+    <message>
+        <source>The printer reports no usable page size.</source>
+        <translation>La impresora no indica ningún tamaño de página utilizable.</translation>
+    </message>
+    <message>
+        <source>DeviceCapabilities reports different number of papers and paper-names</source>
+        <translation>La impresora indica un número distinto de formatos y de nombres de papel</translation>
+    </message>
+</context>
+<context>
+    <name>Help</name>
+    <message>
+        <source>The user guide %1 is missing.</source>
+        <translation>Falta la guía del usuario %1.</translation>
+    </message>
+    <message>
+        <source>Could not open Browser</source>
+        <translation>No se pudo abrir el navegador</translation>
+    </message>
+    <message>
+        <source>https://www.orvelan.com/sheetcrafter/</source>
+        <translation>https://www.orvelan.com/es/sheetcrafter/</translation>
+    </message>
+</context>
+<context>
+    <name>Language</name>
+    <message>
+        <source>English</source>
+        <translation>Inglés</translation>
+    </message>
+    <message>
+        <source>German</source>
+        <translation>Alemán</translation>
+    </message>
+    <message>
+        <source>Spanish</source>
+        <translation>Español</translation>
+    </message>
+    <message>
+        <source>French</source>
+        <translation>Francés</translation>
+    </message>
+    <message>
+        <source>Change will take effect after a restart of the application.</source>
+        <translation>El cambio se aplicará cuando se reinicie la aplicación.</translation>
+    </message>
+</context>
+<context>
+    <name>LayoutRecord</name>
+    <message>
+        <source>0, 1, true or false</source>
+        <translation>0, 1, true o false</translation>
+    </message>
+    <message>
+        <source>a colour 0x00BBGGRR from 0 to 0xFFFFFF (decimal or 0x hex)</source>
+        <translation>un color 0x00BBGGRR de 0 a 0xFFFFFF (decimal o hexadecimal con 0x)</translation>
+    </message>
+    <message>
+        <source>a whole number from %1 to %2</source>
+        <translation>un número entero de %1 a %2</translation>
+    </message>
+    <message>
+        <source>a number above 0 and up to %1</source>
+        <translation>un número mayor que 0 y como máximo %1</translation>
+    </message>
+    <message>
+        <source>a number from %1 to %2</source>
+        <translation>un número de %1 a %2</translation>
+    </message>
+    <message>
+        <source>a font family name</source>
+        <translation>el nombre de una familia tipográfica</translation>
+    </message>
+    <message>
+        <source>any text</source>
+        <translation>cualquier texto</translation>
+    </message>
+    <message>
+        <source>Unknown layout setting “%1”. Known settings: %2.</source>
+        <translation>Ajuste de diseño desconocido «%1». Ajustes conocidos: %2.</translation>
+    </message>
+    <message>
+        <source>Invalid value “%1” for %2: expected %3.</source>
+        <translation>Valor no válido «%1» para %2: se esperaba %3.</translation>
+    </message>
+</context>
+<context>
+    <name>Modules</name>
+    <message>
+        <source>the PDF module</source>
+        <translation>el módulo PDF</translation>
+    </message>
+    <message>
+        <source>the HEIF decoder module</source>
+        <translation>el módulo decodificador HEIF</translation>
+    </message>
+    <message>
+        <source>the JPEG 2000 module</source>
+        <translation>el módulo JPEG 2000</translation>
+    </message>
+    <message>
+        <source>the ImageMagick module</source>
+        <translation>el módulo ImageMagick</translation>
+    </message>
+    <message>
+        <source>%1 is missing (%2)</source>
+        <translation>falta %1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be loaded (%2)</source>
+        <translation>no se puede cargar %1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1 is damaged (%2)</source>
+        <translation>%1 está dañado (%2)</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another version of the program (%2)</source>
+        <translation>%1 pertenece a otra versión del programa (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>Presets</name>
+    <message>
+        <source>The preset file “%1” is damaged: %2</source>
+        <translation>El archivo de plantillas «%1» está dañado: %2</translation>
+    </message>
+    <message>
+        <source>Cannot create the folder “%1”.</source>
+        <translation>No se puede crear la carpeta «%1».</translation>
+    </message>
+</context>
+<context>
+    <name>Project</name>
+    <message>
+        <source>it ends in the middle of an entry.</source>
+        <translation>termina en mitad de una entrada.</translation>
+    </message>
+    <message>
+        <source>it holds no list of pictures.</source>
+        <translation>no contiene ninguna lista de imágenes.</translation>
+    </message>
+    <message>
+        <source>The project holds %1 pictures; at most %2 can be laid out.</source>
+        <translation>El proyecto contiene %1 imágenes; se pueden maquetar %2 como máximo.</translation>
+    </message>
+    <message>
+        <source>the list &quot;%1&quot; holds %2 of %3 entries.</source>
+        <translation>la lista «%1» contiene %2 de %3 entradas.</translation>
+    </message>
+    <message>
+        <source>the list &quot;%1&quot; is missing.</source>
+        <translation>falta la lista «%1».</translation>
+    </message>
+    <message>
+        <source>The project &quot;%1&quot; does not exist.</source>
+        <translation>El proyecto «%1» no existe.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a project file.</source>
+        <translation>«%1» no es un archivo de proyecto.</translation>
+    </message>
+    <message>
+        <source>The project &quot;%1&quot; is damaged: %2</source>
+        <translation>El proyecto «%1» está dañado: %2</translation>
+    </message>
+    <message>
+        <source>The project &quot;%1&quot; is damaged or not a project: %2</source>
+        <translation>«%1» está dañado o no es un proyecto: %2</translation>
+    </message>
+    <message>
+        <source>The project &quot;%1&quot; cannot be opened: %2</source>
+        <translation>No se puede abrir el proyecto «%1»: %2</translation>
+    </message>
+    <message>
+        <source>The project &quot;%1&quot; could not be saved: %2</source>
+        <translation>No se pudo guardar el proyecto «%1»: %2</translation>
+    </message>
+    <message>
+        <source>it holds %1 pictures; at most %2 can be laid out.</source>
+        <translation>contiene %1 imágenes; se pueden maquetar %2 como máximo.</translation>
+    </message>
+    <message>
+        <source>the file name &quot;%1&quot; contains a line break.</source>
+        <translation>el nombre de archivo «%1» contiene un salto de línea.</translation>
+    </message>
+    <message>
+        <source>it is a folder.</source>
+        <translation>es una carpeta.</translation>
+    </message>
+    <message>
+        <source>Could not find the file %1</source>
+        <translation>No se encontró el archivo %1</translation>
+    </message>
+    <message>
+        <source>%1 files could not be found</source>
+        <translation>No se encontraron %1 archivos</translation>
+    </message>
+</context>
+<context>
+    <name>QDialog</name>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>TAboutBox</name>
+    <message>
+        <source>About Sheetcrafter</source>
+        <translation>Acerca de Sheetcrafter</translation>
+    </message>
+    <message>
+        <source>Support: support@orvelan.com</source>
+        <translation>Soporte: support@orvelan.com</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Versión %1</translation>
+    </message>
+</context>
+<context>
+    <name>TCellEditor</name>
+    <message>
+        <source>Manual labeling</source>
+        <translation>Rotulación manual</translation>
+    </message>
+    <message>
+        <source>Expand cell</source>
+        <translation>Ampliar celda</translation>
+    </message>
+    <message>
+        <source>Contract cell</source>
+        <translation>Reducir celda</translation>
+    </message>
+    <message>
+        <source>Expand cell horizontally</source>
+        <translation>Ampliar celda en horizontal</translation>
+    </message>
+    <message>
+        <source>Expand cell vertically</source>
+        <translation>Ampliar celda en vertical</translation>
+    </message>
+    <message>
+        <source>Contract cell horizontally</source>
+        <translation>Reducir celda en horizontal</translation>
+    </message>
+    <message>
+        <source>Contract cell vertically</source>
+        <translation>Reducir celda en vertical</translation>
+    </message>
+    <message>
+        <source>Multiply...</source>
+        <translation>Multiplicar...</translation>
+    </message>
+    <message>
+        <source>Insert blank cell</source>
+        <translation>Insertar celda vacía</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Quitar</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Deshacer</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rehacer</translation>
+    </message>
+    <message>
+        <source>Arrange pictures with drag and drop in the file browser!</source>
+        <translation>¡Ordene las imágenes arrastrándolas en el explorador de archivos!</translation>
+    </message>
+    <message>
+        <source>Pan</source>
+        <translation>Desplazar</translation>
+    </message>
+</context>
+<context>
+    <name>TColorBox</name>
+    <message>
+        <source>Black</source>
+        <translation>Negro</translation>
+    </message>
+    <message>
+        <source>Maroon</source>
+        <translation>Granate</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>Verde</translation>
+    </message>
+    <message>
+        <source>Olive</source>
+        <translation>Oliva</translation>
+    </message>
+    <message>
+        <source>Navy</source>
+        <translation>Azul marino</translation>
+    </message>
+    <message>
+        <source>Purple</source>
+        <translation>Púrpura</translation>
+    </message>
+    <message>
+        <source>Teal</source>
+        <translation>Verde azulado</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>Gris</translation>
+    </message>
+    <message>
+        <source>Silver</source>
+        <translation>Plata</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Rojo</translation>
+    </message>
+    <message>
+        <source>Lime</source>
+        <translation>Lima</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Amarillo</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Azul</translation>
+    </message>
+    <message>
+        <source>Fuchsia</source>
+        <translation>Fucsia</translation>
+    </message>
+    <message>
+        <source>Aqua</source>
+        <translation>Aguamarina</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>Blanco</translation>
+    </message>
+    <message>
+        <source>Custom...</source>
+        <translation>Personalizado...</translation>
+    </message>
+</context>
+<context>
+    <name>TColorSelector</name>
+    <message>
+        <source>More Colors...</source>
+        <translation>Más colores...</translation>
+    </message>
+</context>
+<context>
+    <name>TCommandPanel</name>
+    <message>
+        <source>Move back</source>
+        <translation>Mover hacia atrás</translation>
+    </message>
+    <message>
+        <source>Move forth</source>
+        <translation>Mover hacia delante</translation>
+    </message>
+    <message>
+        <source>Turn left</source>
+        <translation>Girar a la izquierda</translation>
+    </message>
+    <message>
+        <source>Turn right</source>
+        <translation>Girar a la derecha</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Cell menu</source>
+        <translation>Menú de la celda</translation>
+    </message>
+</context>
+<context>
+    <name>TDataFile</name>
+    <message>
+        <source>Cannot read “%1”: %2</source>
+        <translation>No se puede leer «%1»: %2</translation>
+    </message>
+    <message>
+        <source>Cannot open “%1”: %2</source>
+        <translation>No se puede abrir «%1»: %2</translation>
+    </message>
+    <message>
+        <source>Cannot open “%1”: it is a folder.</source>
+        <translation>No se puede abrir «%1»: es una carpeta.</translation>
+    </message>
+    <message>
+        <source>Cannot create “%1”: %2</source>
+        <translation>No se puede crear «%1»: %2</translation>
+    </message>
+    <message>
+        <source>The name “%1” contains a zero character.</source>
+        <translation>El nombre «%1» contiene un carácter nulo.</translation>
+    </message>
+    <message>
+        <source>The name “%1” contains characters that cannot be stored; use letters of Western European languages.</source>
+        <translation>El nombre «%1» contiene caracteres que no se pueden guardar; use letras de idiomas de Europa occidental.</translation>
+    </message>
+    <message>
+        <source>The name “%1” is too long: at most %2 characters fit.</source>
+        <translation>El nombre «%1» es demasiado largo: caben como máximo %2 caracteres.</translation>
+    </message>
+    <message>
+        <source>Cannot store the value “%1”: %2</source>
+        <translation>No se puede guardar el valor «%1»: %2</translation>
+    </message>
+    <message>
+        <source>Changes to “%1” are already being grouped.</source>
+        <translation>Los cambios en «%1» ya se están agrupando.</translation>
+    </message>
+    <message>
+        <source>The file “%1” is read-only.</source>
+        <translation>El archivo «%1» es de solo lectura.</translation>
+    </message>
+    <message>
+        <source>The file “%1” is too large to be changed.</source>
+        <translation>El archivo «%1» es demasiado grande para modificarlo.</translation>
+    </message>
+    <message>
+        <source>Cannot write “%1”: %2</source>
+        <translation>No se puede escribir «%1»: %2</translation>
+    </message>
+    <message>
+        <source>The value “%1” is too large for a data file.</source>
+        <translation>El valor «%1» es demasiado grande para un archivo de datos.</translation>
+    </message>
+</context>
+<context>
+    <name>TDimensionForm</name>
+    <message>
+        <source>Custom photo format</source>
+        <translation>Formato de foto personalizado</translation>
+    </message>
+    <message>
+        <source> Available Area </source>
+        <translation> Área disponible </translation>
+    </message>
+    <message>
+        <source>Width:</source>
+        <translation>Ancho:</translation>
+    </message>
+    <message>
+        <source>Height:</source>
+        <translation>Alto:</translation>
+    </message>
+    <message>
+        <source> Photo </source>
+        <translation> Foto </translation>
+    </message>
+    <message>
+        <source>inch</source>
+        <translation>pulg.</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>Unit:</source>
+        <translation>Unidad:</translation>
+    </message>
+    <message>
+        <source>Max images per page (Paper save):</source>
+        <translation>Máx. de imágenes por página (ahorro de papel):</translation>
+    </message>
+    <message>
+        <source>(Remove margins to maximize the available area)</source>
+        <translation>(Quite los márgenes para aprovechar toda el área)</translation>
+    </message>
+    <message>
+        <source>(Maximum size available)</source>
+        <translation>(Tamaño máximo disponible)</translation>
+    </message>
+</context>
+<context>
+    <name>TFileListActions</name>
+    <message>
+        <source>&quot;%1&quot; already exists in this folder.</source>
+        <translation>«%1» ya existe en esta carpeta.</translation>
+    </message>
+    <message>
+        <source>Pasted from &quot;%1&quot;.</source>
+        <translation>Pegado desde «%1».</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Reemplazar</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Omitir</translation>
+    </message>
+    <message>
+        <source>Keep both</source>
+        <translation>Conservar ambos</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Atrás</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Siguiente</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Historial</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Abrir</translation>
+    </message>
+    <message>
+        <source>Could not open &quot;%1&quot;.</source>
+        <translation>No se pudo abrir «%1».</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Cambiar nombre</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Properties</source>
+        <translation>Propiedades</translation>
+    </message>
+    <message>
+        <source>File Menu...</source>
+        <translation>Menú de archivo...</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nombre</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Tamaño</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Tipo</translation>
+    </message>
+    <message>
+        <source>Modify Date</source>
+        <translation>Fecha de modificación</translation>
+    </message>
+    <message>
+        <source>Ascending</source>
+        <translation>Ascendente</translation>
+    </message>
+    <message>
+        <source>Descending</source>
+        <translation>Descendente</translation>
+    </message>
+    <message>
+        <source>Name (first letter)</source>
+        <translation>Nombre (primera letra)</translation>
+    </message>
+    <message>
+        <source>Name (3 letters)</source>
+        <translation>Nombre (3 letras)</translation>
+    </message>
+    <message>
+        <source>Ungroup</source>
+        <translation>Desagrupar</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Borrar</translation>
+    </message>
+    <message>
+        <source>Pasting...</source>
+        <translation>Pegando...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Move the folder &quot;%1&quot; and everything in it to the trash?</source>
+        <translation>¿Mover a la papelera la carpeta «%1» y todo su contenido?</translation>
+    </message>
+    <message>
+        <source>modified %1</source>
+        <translation>modificado %1</translation>
+    </message>
+    <message>
+        <source>link to %1</source>
+        <translation>enlace a %1</translation>
+    </message>
+</context>
+<context>
+    <name>TFileListModel</name>
+    <message>
+        <source>Folder</source>
+        <translation>Carpeta</translation>
+    </message>
+    <message>
+        <source>Sheetcrafter layout project</source>
+        <translation>Proyecto de diseño de Sheetcrafter</translation>
+    </message>
+    <message>
+        <source>%1 file</source>
+        <translation>Archivo %1</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nombre</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Tamaño</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Tipo</translation>
+    </message>
+    <message>
+        <source>Modified</source>
+        <translation>Modificado</translation>
+    </message>
+</context>
+<context>
+    <name>TFolderForm</name>
+    <message>
+        <source>Add new folder</source>
+        <translation>Añadir carpeta nueva</translation>
+    </message>
+    <message>
+        <source>Current directory:</source>
+        <translation>Carpeta actual:</translation>
+    </message>
+    <message>
+        <source>New folder:</source>
+        <translation>Carpeta nueva:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Could not create folder!</source>
+        <translation>¡No se pudo crear la carpeta!</translation>
+    </message>
+</context>
+<context>
+    <name>TFolderTree</name>
+    <message>
+        <source>Home</source>
+        <translation>Carpeta personal</translation>
+    </message>
+    <message>
+        <source>Desktop</source>
+        <translation>Escritorio</translation>
+    </message>
+    <message>
+        <source>Pictures</source>
+        <translation>Imágenes</translation>
+    </message>
+    <message>
+        <source>File System</source>
+        <translation>Sistema de archivos</translation>
+    </message>
+</context>
+<context>
+    <name>TFormColumnSettings</name>
+    <message>
+        <source>Column settings</source>
+        <translation>Configuración de columnas</translation>
+    </message>
+    <message>
+        <source>Check the columns you would like to make visible. Drag and Drop to reorder the columns.</source>
+        <translation>Marque las columnas que desea mostrar. Arrástrelas para cambiar su orden.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>TGroupProxyModel</name>
+    <message>
+        <source>Zero</source>
+        <translation>Vacío</translation>
+    </message>
+    <message>
+        <source>Tiny</source>
+        <translation>Diminuto</translation>
+    </message>
+    <message>
+        <source>Small</source>
+        <translation>Pequeño</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Mediano</translation>
+    </message>
+    <message>
+        <source>Large</source>
+        <translation>Grande</translation>
+    </message>
+    <message>
+        <source>Gigantic</source>
+        <translation>Gigantesco</translation>
+    </message>
+    <message>
+        <source>Last hour</source>
+        <translation>Última hora</translation>
+    </message>
+    <message>
+        <source>Last twenty-four hours</source>
+        <translation>Últimas veinticuatro horas</translation>
+    </message>
+    <message>
+        <source>This week</source>
+        <translation>Esta semana</translation>
+    </message>
+    <message>
+        <source>Two weeks ago</source>
+        <translation>Hace dos semanas</translation>
+    </message>
+    <message>
+        <source>Three weeks ago</source>
+        <translation>Hace tres semanas</translation>
+    </message>
+    <message>
+        <source>A month ago</source>
+        <translation>Hace un mes</translation>
+    </message>
+    <message>
+        <source>Two months ago</source>
+        <translation>Hace dos meses</translation>
+    </message>
+    <message>
+        <source>Three months ago</source>
+        <translation>Hace tres meses</translation>
+    </message>
+    <message>
+        <source>Four months ago</source>
+        <translation>Hace cuatro meses</translation>
+    </message>
+    <message>
+        <source>Five months ago</source>
+        <translation>Hace cinco meses</translation>
+    </message>
+    <message>
+        <source>Six months ago</source>
+        <translation>Hace seis meses</translation>
+    </message>
+    <message>
+        <source>Earlier this year</source>
+        <translation>A principios de este año</translation>
+    </message>
+    <message>
+        <source>A long time ago</source>
+        <translation>Hace mucho tiempo</translation>
+    </message>
+    <message>
+        <source>Folders</source>
+        <translation>Carpetas</translation>
+    </message>
+</context>
+<context>
+    <name>TImageOptionsForm</name>
+    <message>
+        <source>Image Settings</source>
+        <translation>Ajustes de imagen</translation>
+    </message>
+    <message>
+        <source>Width (Pixels):</source>
+        <translation>Ancho (píxeles):</translation>
+    </message>
+    <message>
+        <source>Height (Pixels):</source>
+        <translation>Alto (píxeles):</translation>
+    </message>
+    <message>
+        <source>Resolution (DPI):</source>
+        <translation>Resolución (ppp):</translation>
+    </message>
+    <message>
+        <source>Background Color:</source>
+        <translation>Color de fondo:</translation>
+    </message>
+    <message>
+        <source>Minimum width and height is 100 pixels</source>
+        <translation>El ancho y el alto mínimos son 100 píxeles</translation>
+    </message>
+    <message>
+        <source>DPI value must be between 50 and 1200</source>
+        <translation>La resolución debe estar entre 50 y 1200 ppp</translation>
+    </message>
+    <message>
+        <source>The image is too large: at most %L1 million pixels</source>
+        <translation>La imagen es demasiado grande: %L1 millones de píxeles como máximo</translation>
+    </message>
+</context>
+<context>
+    <name>TLayoutForm</name>
+    <message>
+        <source>Create Layout</source>
+        <translation>Crear diseño</translation>
+    </message>
+    <message>
+        <source>Layout Options</source>
+        <translation>Opciones de diseño</translation>
+    </message>
+    <message>
+        <source>Simple Page</source>
+        <translation>Página simple</translation>
+    </message>
+    <message>
+        <source>One full size image per page</source>
+        <translation>Una imagen a tamaño completo por página</translation>
+    </message>
+    <message>
+        <source>Fixed Photo Size</source>
+        <translation>Tamaño de foto fijo</translation>
+    </message>
+    <message>
+        <source>Standard and custom photo formats</source>
+        <translation>Formatos de foto estándar y personalizados</translation>
+    </message>
+    <message>
+        <source>Flexible Grid Layout</source>
+        <translation>Cuadrícula flexible</translation>
+    </message>
+    <message>
+        <source>Images in columns and rows with captions</source>
+        <translation>Imágenes en columnas y filas con rótulos</translation>
+    </message>
+    <message>
+        <source>Portrait</source>
+        <translation>Vertical</translation>
+    </message>
+    <message>
+        <source>Landscape</source>
+        <translation>Horizontal</translation>
+    </message>
+    <message>
+        <source>Page Margins...</source>
+        <translation>Márgenes de página...</translation>
+    </message>
+    <message>
+        <source>Grow to fill cell</source>
+        <translation>Ampliar hasta llenar la celda</translation>
+    </message>
+    <message>
+        <source>Align to baseline</source>
+        <translation>Alinear a la línea base</translation>
+    </message>
+    <message>
+        <source>Rotate for best fit</source>
+        <translation>Girar para el mejor ajuste</translation>
+    </message>
+    <message>
+        <source>Turn counterclockwise</source>
+        <translation>Girar en sentido antihorario</translation>
+    </message>
+    <message>
+        <source>Turn clockwise</source>
+        <translation>Girar en sentido horario</translation>
+    </message>
+    <message>
+        <source>inch</source>
+        <translation>pulg.</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>Columns:</source>
+        <translation>Columnas:</translation>
+    </message>
+    <message>
+        <source>Rows:</source>
+        <translation>Filas:</translation>
+    </message>
+    <message>
+        <source>Spacing:</source>
+        <translation>Espaciado:</translation>
+    </message>
+    <message>
+        <source>Borders</source>
+        <translation>Bordes</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <translation>Sombras</translation>
+    </message>
+    <message>
+        <source>Labeling...</source>
+        <translation>Rotulación...</translation>
+    </message>
+    <message>
+        <source>Background / Logo...</source>
+        <translation>Fondo / logotipo...</translation>
+    </message>
+    <message>
+        <source>Custom...</source>
+        <translation>Personalizado...</translation>
+    </message>
+    <message>
+        <source>Paper Save</source>
+        <translation>Ahorro de papel</translation>
+    </message>
+    <message>
+        <source>Cut marks</source>
+        <translation>Marcas de corte</translation>
+    </message>
+    <message>
+        <source> General</source>
+        <translation> General</translation>
+    </message>
+    <message>
+        <source> Grid</source>
+        <translation> Cuadrícula</translation>
+    </message>
+    <message>
+        <source> Photo</source>
+        <translation> Foto</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>Salida</translation>
+    </message>
+    <message>
+        <source>Printer Setup...</source>
+        <translation>Configurar impresora...</translation>
+    </message>
+    <message>
+        <source>Print...</source>
+        <translation>Imprimir...</translation>
+    </message>
+    <message>
+        <source>PDF Settings...</source>
+        <translation>Ajustes de PDF...</translation>
+    </message>
+    <message>
+        <source>Create...</source>
+        <translation>Crear...</translation>
+    </message>
+    <message>
+        <source>Image Settings...</source>
+        <translation>Ajustes de imagen...</translation>
+    </message>
+    <message>
+        <source>Save Image...</source>
+        <translation>Guardar imagen...</translation>
+    </message>
+    <message>
+        <source> Printer</source>
+        <translation> Impresora</translation>
+    </message>
+    <message>
+        <source>  PDF</source>
+        <translation>  PDF</translation>
+    </message>
+    <message>
+        <source> Image</source>
+        <translation> Imagen</translation>
+    </message>
+    <message>
+        <source>Cell Size</source>
+        <translation>Tamaño de celda</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Plantilla</translation>
+    </message>
+    <message>
+        <source>List of layout presets</source>
+        <translation>Lista de plantillas de diseño</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Plantillas</translation>
+    </message>
+    <message>
+        <source>Add/Save layout preset</source>
+        <translation>Añadir/guardar plantilla de diseño</translation>
+    </message>
+    <message>
+        <source>Remove layout preset</source>
+        <translation>Quitar plantilla de diseño</translation>
+    </message>
+    <message>
+        <source>Remove current layout preset</source>
+        <translation>Quitar la plantilla de diseño actual</translation>
+    </message>
+    <message>
+        <source>Layout</source>
+        <translation>Diseño</translation>
+    </message>
+    <message>
+        <source>Open Project</source>
+        <translation>Abrir proyecto</translation>
+    </message>
+    <message>
+        <source>Open a saved layout with pictures</source>
+        <translation>Abrir un diseño guardado con sus imágenes</translation>
+    </message>
+    <message>
+        <source>Save Project</source>
+        <translation>Guardar proyecto</translation>
+    </message>
+    <message>
+        <source>Save layout and picture selection</source>
+        <translation>Guardar el diseño y la selección de imágenes</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Ayuda</translation>
+    </message>
+    <message>
+        <source>Back to Browser</source>
+        <translation>Volver al explorador</translation>
+    </message>
+    <message>
+        <source>&amp;First</source>
+        <translation>&amp;Primera</translation>
+    </message>
+    <message>
+        <source>P&amp;rev</source>
+        <translation>&amp;Anterior</translation>
+    </message>
+    <message>
+        <source>&amp;Next</source>
+        <translation>&amp;Siguiente</translation>
+    </message>
+    <message>
+        <source>La&amp;st</source>
+        <translation>&amp;Última</translation>
+    </message>
+    <message>
+        <source>&lt;None&gt;</source>
+        <translation>&lt;Ninguna&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;Modified&gt;</source>
+        <translation>&lt;Modificada&gt;</translation>
+    </message>
+    <message>
+        <source>No printer installed</source>
+        <translation>No hay ninguna impresora instalada</translation>
+    </message>
+    <message>
+        <source>Preparing list of pictures...</source>
+        <translation>Preparando la lista de imágenes...</translation>
+    </message>
+    <message>
+        <source>Grow to fill page</source>
+        <translation>Ampliar hasta llenar la página</translation>
+    </message>
+    <message>
+        <source>Grow to fill photo</source>
+        <translation>Ampliar hasta llenar la foto</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Imagen</translation>
+    </message>
+    <message>
+        <source>Create PDF file</source>
+        <translation>Crear archivo PDF</translation>
+    </message>
+    <message>
+        <source>Adobe PDF Files (*.pdf)</source>
+        <translation>Archivos Adobe PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Save Image</source>
+        <translation>Guardar imagen</translation>
+    </message>
+    <message>
+        <source>Creating PDF file...</source>
+        <translation>Creando el archivo PDF...</translation>
+    </message>
+    <message>
+        <source>Saving images...</source>
+        <translation>Guardando imágenes...</translation>
+    </message>
+    <message>
+        <source>Abort</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>%1 written.</source>
+        <translation>Se ha escrito %1.</translation>
+    </message>
+    <message>
+        <source>%1 files written to %2.</source>
+        <translation>Se han escrito %1 archivos en %2.</translation>
+    </message>
+    <message>
+        <source>These pictures could not be read and were left empty:</source>
+        <translation>Estas imágenes no se pudieron leer y se han dejado en blanco:</translation>
+    </message>
+    <message>
+        <source>Open Layout</source>
+        <translation>Abrir diseño</translation>
+    </message>
+    <message>
+        <source>Layout Files (*.kvl)</source>
+        <translation>Archivos de diseño (*.kvl)</translation>
+    </message>
+    <message>
+        <source>Save Layout</source>
+        <translation>Guardar diseño</translation>
+    </message>
+    <message>
+        <source>Building picture list...</source>
+        <translation>Creando la lista de imágenes...</translation>
+    </message>
+    <message>
+        <source>Could not find the file %1</source>
+        <translation>No se encontró el archivo %1</translation>
+    </message>
+    <message>
+        <source>%1 files could not be found</source>
+        <translation>No se encontraron %1 archivos</translation>
+    </message>
+    <message>
+        <source>Actual Image Size</source>
+        <translation>Tamaño real de la imagen</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>Origen</translation>
+    </message>
+</context>
+<context>
+    <name>TMainForm</name>
+    <message>
+        <source>No files</source>
+        <translation>Ningún archivo</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <translation>archivo</translation>
+    </message>
+    <message>
+        <source>files</source>
+        <translation>archivos</translation>
+    </message>
+    <message>
+        <source>Sheetcrafter %1</source>
+        <translation>Sheetcrafter %1</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be opened.</source>
+        <translation>No se puede abrir la carpeta %1.</translation>
+    </message>
+    <message>
+        <source>File System</source>
+        <translation>Sistema de archivos</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Carpeta personal</translation>
+    </message>
+    <message>
+        <source> (multiple folders)</source>
+        <translation> (varias carpetas)</translation>
+    </message>
+    <message>
+        <source>Preparing list of marked pictures...</source>
+        <translation>Preparando la lista de imágenes marcadas...</translation>
+    </message>
+    <message>
+        <source>New folder...</source>
+        <translation>Carpeta nueva...</translation>
+    </message>
+    <message>
+        <source>Delete folder</source>
+        <translation>Eliminar carpeta</translation>
+    </message>
+    <message>
+        <source>Create Layout...</source>
+        <translation>Crear diseño...</translation>
+    </message>
+    <message>
+        <source>Create Layout</source>
+        <translation>Crear diseño</translation>
+    </message>
+    <message>
+        <source>Preferences...</source>
+        <translation>Preferencias...</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Salir</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Cortar</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Pegar</translation>
+    </message>
+    <message>
+        <source>Select 1. files 2. all</source>
+        <translation>Seleccionar: 1. archivos 2. todo</translation>
+    </message>
+    <message>
+        <source>Cancel selection</source>
+        <translation>Cancelar la selección</translation>
+    </message>
+    <message>
+        <source>Select marked files</source>
+        <translation>Seleccionar los archivos marcados</translation>
+    </message>
+    <message>
+        <source>Mark all files</source>
+        <translation>Marcar todos los archivos</translation>
+    </message>
+    <message>
+        <source>Unmark all files</source>
+        <translation>Desmarcar todos los archivos</translation>
+    </message>
+    <message>
+        <source>Mark selected files</source>
+        <translation>Marcar los archivos seleccionados</translation>
+    </message>
+    <message>
+        <source>Unmark selected files</source>
+        <translation>Desmarcar los archivos seleccionados</translation>
+    </message>
+    <message>
+        <source>Multiple Folders</source>
+        <translation>Varias carpetas</translation>
+    </message>
+    <message>
+        <source>Enable multiple folder printing</source>
+        <translation>Activar la impresión desde varias carpetas</translation>
+    </message>
+    <message>
+        <source>List</source>
+        <translation>Lista</translation>
+    </message>
+    <message>
+        <source>File Details</source>
+        <translation>Detalles de archivo</translation>
+    </message>
+    <message>
+        <source>Thumbnails</source>
+        <translation>Miniaturas</translation>
+    </message>
+    <message>
+        <source>Viewer</source>
+        <translation>Visor</translation>
+    </message>
+    <message>
+        <source>Slideshow</source>
+        <translation>Presentación</translation>
+    </message>
+    <message>
+        <source>Image Preview</source>
+        <translation>Vista previa de imagen</translation>
+    </message>
+    <message>
+        <source>Rebuild Thumbnails</source>
+        <translation>Regenerar miniaturas</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Actualizar</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Subir</translation>
+    </message>
+    <message>
+        <source>Contents</source>
+        <translation>Contenido</translation>
+    </message>
+    <message>
+        <source>Check for Update...</source>
+        <translation>Buscar actualizaciones...</translation>
+    </message>
+    <message>
+        <source>Sheetcrafter Homepage</source>
+        <translation>Sitio web de Sheetcrafter</translation>
+    </message>
+    <message>
+        <source>Follow Us</source>
+        <translation>Síguenos</translation>
+    </message>
+    <message>
+        <source>About...</source>
+        <translation>Acerca de...</translation>
+    </message>
+    <message>
+        <source>Show folders</source>
+        <translation>Mostrar carpetas</translation>
+    </message>
+    <message>
+        <source>Show hidden files</source>
+        <translation>Mostrar archivos ocultos</translation>
+    </message>
+    <message>
+        <source>Show image files only</source>
+        <translation>Mostrar solo archivos de imagen</translation>
+    </message>
+    <message>
+        <source>Thumbnail size</source>
+        <translation>Tamaño de las miniaturas</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filtro</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Archivo</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Idioma</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Edición</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Ver</translation>
+    </message>
+    <message>
+        <source>Arrange by</source>
+        <translation>Ordenar por</translation>
+    </message>
+    <message>
+        <source>Group by</source>
+        <translation>Agrupar por</translation>
+    </message>
+    <message>
+        <source>Color Scheme</source>
+        <translation>Combinación de colores</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Ayuda</translation>
+    </message>
+    <message>
+        <source>Browser</source>
+        <translation>Explorador</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Imprimir</translation>
+    </message>
+</context>
+<context>
+    <name>TMarginsForm</name>
+    <message>
+        <source>Page Margins</source>
+        <translation>Márgenes de página</translation>
+    </message>
+    <message>
+        <source>inch</source>
+        <translation>pulg.</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>Unit:</source>
+        <translation>Unidad:</translation>
+    </message>
+    <message>
+        <source>Left:</source>
+        <translation>Izquierda:</translation>
+    </message>
+    <message>
+        <source>Top:</source>
+        <translation>Arriba:</translation>
+    </message>
+    <message>
+        <source>Right:</source>
+        <translation>Derecha:</translation>
+    </message>
+    <message>
+        <source>Bottom:</source>
+        <translation>Abajo:</translation>
+    </message>
+    <message>
+        <source>Percent of smallest page dimension</source>
+        <translation>Porcentaje de la dimensión menor de la página</translation>
+    </message>
+    <message>
+        <source>Absolute margins, no effect if outside of the printable area</source>
+        <translation>Márgenes absolutos; sin efecto fuera del área imprimible</translation>
+    </message>
+</context>
+<context>
+    <name>TMultiplyForm</name>
+    <message>
+        <source>Multiply Picture</source>
+        <translation>Multiplicar imagen</translation>
+    </message>
+    <message>
+        <source>Selected picture:</source>
+        <translation>Imagen seleccionada:</translation>
+    </message>
+    <message>
+        <source>Number of copies:</source>
+        <translation>Número de copias:</translation>
+    </message>
+</context>
+<context>
+    <name>TPDFOptionsForm</name>
+    <message>
+        <source>PDF Settings</source>
+        <translation>Ajustes de PDF</translation>
+    </message>
+    <message>
+        <source>Custom...</source>
+        <translation>Personalizado...</translation>
+    </message>
+    <message>
+        <source>Format:</source>
+        <translation>Formato:</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Predeterminado</translation>
+    </message>
+    <message>
+        <source>Resolution (DPI):</source>
+        <translation>Resolución (ppp):</translation>
+    </message>
+    <message>
+        <source> Orientation </source>
+        <translation> Orientación </translation>
+    </message>
+    <message>
+        <source>Portrait</source>
+        <translation>Vertical</translation>
+    </message>
+    <message>
+        <source>Landscape</source>
+        <translation>Horizontal</translation>
+    </message>
+</context>
+<context>
+    <name>TPictureLabelingForm</name>
+    <message>
+        <source>Manual Labeling</source>
+        <translation>Rotulación manual</translation>
+    </message>
+    <message>
+        <source>Left:</source>
+        <translation>Izquierda:</translation>
+    </message>
+    <message>
+        <source>Center:</source>
+        <translation>Centro:</translation>
+    </message>
+    <message>
+        <source>Right:</source>
+        <translation>Derecha:</translation>
+    </message>
+    <message>
+        <source>Image Header</source>
+        <translation>Encabezado de imagen</translation>
+    </message>
+    <message>
+        <source> Header Caption </source>
+        <translation> Texto del encabezado </translation>
+    </message>
+    <message>
+        <source>Image Footer</source>
+        <translation>Pie de imagen</translation>
+    </message>
+    <message>
+        <source> Footer Caption </source>
+        <translation> Texto del pie </translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Línea</translation>
+    </message>
+</context>
+<context>
+    <name>TProgressForm</name>
+    <message>
+        <source>Printing</source>
+        <translation>Impresión</translation>
+    </message>
+    <message>
+        <source>Printing page %1</source>
+        <translation>Imprimiendo la página %1</translation>
+    </message>
+    <message>
+        <source>Abort</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>TReportForm</name>
+    <message>
+        <source>Report</source>
+        <translation>Informe</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>%1 files could not be found</source>
+        <translation>No se encontraron %1 archivos</translation>
+    </message>
+    <message>
+        <source>Could not find the file %1</source>
+        <translation>No se encontró el archivo %1</translation>
+    </message>
+</context>
+<context>
+    <name>TSettingsForm</name>
+    <message>
+        <source>Auto Labeling</source>
+        <translation>Rotulación automática</translation>
+    </message>
+    <message>
+        <source>Left:</source>
+        <translation>Izquierda:</translation>
+    </message>
+    <message>
+        <source>Center:</source>
+        <translation>Centro:</translation>
+    </message>
+    <message>
+        <source>Right:</source>
+        <translation>Derecha:</translation>
+    </message>
+    <message>
+        <source>Tags</source>
+        <translation>Etiquetas</translation>
+    </message>
+    <message>
+        <source> Font </source>
+        <translation> Fuente </translation>
+    </message>
+    <message>
+        <source>Font...</source>
+        <translation>Fuente...</translation>
+    </message>
+    <message>
+        <source> Align with  </source>
+        <translation> Alinear con  </translation>
+    </message>
+    <message>
+        <source>Cell border</source>
+        <translation>Borde de la celda</translation>
+    </message>
+    <message>
+        <source>Picture border</source>
+        <translation>Borde de la imagen</translation>
+    </message>
+    <message>
+        <source>Inside picture</source>
+        <translation>Dentro de la imagen</translation>
+    </message>
+    <message>
+        <source>Page Header</source>
+        <translation>Encabezado de página</translation>
+    </message>
+    <message>
+        <source> Page Header Caption </source>
+        <translation> Texto del encabezado de página </translation>
+    </message>
+    <message>
+        <source>Page Footer</source>
+        <translation>Pie de página</translation>
+    </message>
+    <message>
+        <source> Page Footer Caption </source>
+        <translation> Texto del pie de página </translation>
+    </message>
+    <message>
+        <source>Cell Header</source>
+        <translation>Encabezado de celda</translation>
+    </message>
+    <message>
+        <source> Cell Header Caption </source>
+        <translation> Texto del encabezado de celda </translation>
+    </message>
+    <message>
+        <source>Cell Footer</source>
+        <translation>Pie de celda</translation>
+    </message>
+    <message>
+        <source> Cell Footer Caption </source>
+        <translation> Texto del pie de celda </translation>
+    </message>
+    <message>
+        <source>Multiple Lines</source>
+        <translation>Varias líneas</translation>
+    </message>
+    <message>
+        <source>Alignment:</source>
+        <translation>Alineación:</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Izquierda</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>Centro</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Derecha</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Línea</translation>
+    </message>
+</context>
+<context>
+    <name>TShellList</name>
+    <message>
+        <source>More...</source>
+        <translation>Más...</translation>
+    </message>
+</context>
+<context>
+    <name>TSplashForm</name>
+    <message>
+        <source>Photo layouts and printing</source>
+        <translation>Composición e impresión de fotos</translation>
+    </message>
+</context>
+<context>
+    <name>TTagPopupMenu</name>
+    <message>
+        <source>Total number of pages</source>
+        <translation>Número total de páginas</translation>
+    </message>
+    <message>
+        <source>Page number</source>
+        <translation>Número de página</translation>
+    </message>
+    <message>
+        <source>File path</source>
+        <translation>Ruta del archivo</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Carpeta</translation>
+    </message>
+    <message>
+        <source>Current date (long format)</source>
+        <translation>Fecha actual (formato largo)</translation>
+    </message>
+    <message>
+        <source>Current date (short format)</source>
+        <translation>Fecha actual (formato corto)</translation>
+    </message>
+    <message>
+        <source>Current time</source>
+        <translation>Hora actual</translation>
+    </message>
+    <message>
+        <source>Ampersand character (&amp;&amp;)</source>
+        <translation>Carácter et (&amp;&amp;)</translation>
+    </message>
+    <message>
+        <source>Filename including extension</source>
+        <translation>Nombre de archivo con extensión</translation>
+    </message>
+    <message>
+        <source>Filename only (no extension)</source>
+        <translation>Solo nombre de archivo (sin extensión)</translation>
+    </message>
+    <message>
+        <source>Extension only (no filename)</source>
+        <translation>Solo extensión (sin nombre)</translation>
+    </message>
+    <message>
+        <source>Modify date (long format)</source>
+        <translation>Fecha de modificación (formato largo)</translation>
+    </message>
+    <message>
+        <source>Modify date (short format)</source>
+        <translation>Fecha de modificación (formato corto)</translation>
+    </message>
+    <message>
+        <source>Modify time</source>
+        <translation>Hora de modificación</translation>
+    </message>
+    <message>
+        <source>Create date (long format)</source>
+        <translation>Fecha de creación (formato largo)</translation>
+    </message>
+    <message>
+        <source>Create date (short format)</source>
+        <translation>Fecha de creación (formato corto)</translation>
+    </message>
+    <message>
+        <source>Create time</source>
+        <translation>Hora de creación</translation>
+    </message>
+    <message>
+        <source>File size</source>
+        <translation>Tamaño del archivo</translation>
+    </message>
+    <message>
+        <source>Width x Height (pixels)</source>
+        <translation>Ancho x alto (píxeles)</translation>
+    </message>
+    <message>
+        <source>Width (pixels)</source>
+        <translation>Ancho (píxeles)</translation>
+    </message>
+    <message>
+        <source>Height (pixels)</source>
+        <translation>Alto (píxeles)</translation>
+    </message>
+    <message>
+        <source>Number of colors</source>
+        <translation>Número de colores</translation>
+    </message>
+    <message>
+        <source>Number of bits per pixels</source>
+        <translation>Bits por píxel</translation>
+    </message>
+    <message>
+        <source>Sequential number</source>
+        <translation>Número consecutivo</translation>
+    </message>
+    <message>
+        <source>Blank line (reserve space)</source>
+        <translation>Línea en blanco (reservar espacio)</translation>
+    </message>
+    <message>
+        <source>Backslash character (\)</source>
+        <translation>Barra invertida (\)</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Archivo</translation>
+    </message>
+    <message>
+        <source>Others</source>
+        <translation>Otros</translation>
+    </message>
+</context>
+<context>
+    <name>TdlgAddPreset</name>
+    <message>
+        <source>Add/Save Layout Preset</source>
+        <translation>Añadir/guardar plantilla de diseño</translation>
+    </message>
+    <message>
+        <source>Add new preset</source>
+        <translation>Añadir plantilla nueva</translation>
+    </message>
+    <message>
+        <source>Save existing preset</source>
+        <translation>Guardar plantilla existente</translation>
+    </message>
+</context>
+<context>
+    <name>TdlgBackground</name>
+    <message>
+        <source>Background / Logo</source>
+        <translation>Fondo / logotipo</translation>
+    </message>
+    <message>
+        <source>No file selected</source>
+        <translation>Ningún archivo seleccionado</translation>
+    </message>
+    <message>
+        <source>Background/logo files</source>
+        <translation>Archivos de fondo o logotipo</translation>
+    </message>
+    <message>
+        <source>Image file...</source>
+        <translation>Archivo de imagen...</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Borrar</translation>
+    </message>
+    <message>
+        <source> Opacity </source>
+        <translation> Opacidad </translation>
+    </message>
+    <message>
+        <source>Transparent</source>
+        <translation>Transparente</translation>
+    </message>
+    <message>
+        <source>Opaque</source>
+        <translation>Opaco</translation>
+    </message>
+    <message>
+        <source>Add as background</source>
+        <translation>Añadir como fondo</translation>
+    </message>
+    <message>
+        <source> Position </source>
+        <translation> Posición </translation>
+    </message>
+    <message>
+        <source>Top Left</source>
+        <translation>Arriba a la izquierda</translation>
+    </message>
+    <message>
+        <source>Top Center</source>
+        <translation>Arriba en el centro</translation>
+    </message>
+    <message>
+        <source>Top Right</source>
+        <translation>Arriba a la derecha</translation>
+    </message>
+    <message>
+        <source>Bottom Left</source>
+        <translation>Abajo a la izquierda</translation>
+    </message>
+    <message>
+        <source>Bottom Center</source>
+        <translation>Abajo en el centro</translation>
+    </message>
+    <message>
+        <source>Bottom Right</source>
+        <translation>Abajo a la derecha</translation>
+    </message>
+    <message>
+        <source> Size </source>
+        <translation> Tamaño </translation>
+    </message>
+    <message>
+        <source>inch</source>
+        <translation>pulg.</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>Height:</source>
+        <translation>Alto:</translation>
+    </message>
+    <message>
+        <source>Add as logo</source>
+        <translation>Añadir como logotipo</translation>
+    </message>
+    <message>
+        <source>Open Image</source>
+        <translation>Abrir imagen</translation>
+    </message>
+</context>
+<context>
+    <name>TdlgCustomPdfSize</name>
+    <message>
+        <source>Custom format</source>
+        <translation>Formato personalizado</translation>
+    </message>
+    <message>
+        <source>inch</source>
+        <translation>pulg.</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>Unit:</source>
+        <translation>Unidad:</translation>
+    </message>
+    <message>
+        <source>Width:</source>
+        <translation>Ancho:</translation>
+    </message>
+    <message>
+        <source>Height:</source>
+        <translation>Alto:</translation>
+    </message>
+</context>
+<context>
+    <name>TdlgModeWizard</name>
+    <message>
+        <source>Select Page Mode</source>
+        <translation>Seleccionar modo de página</translation>
+    </message>
+    <message>
+        <source>Which kind of layout do you want to create?</source>
+        <translation>¿Qué tipo de diseño desea crear?</translation>
+    </message>
+    <message>
+        <source>Simple Page</source>
+        <translation>Página simple</translation>
+    </message>
+    <message>
+        <source>One full size image per page. Image size depends on paper size.</source>
+        <translation>Una imagen a tamaño completo por página. El tamaño de la imagen depende del papel.</translation>
+    </message>
+    <message>
+        <source>Fixed Photo Size</source>
+        <translation>Tamaño de foto fijo</translation>
+    </message>
+    <message>
+        <source>Multiple fixed size images on a page. Includes standard photo formats.</source>
+        <translation>Varias imágenes de tamaño fijo en una página. Incluye formatos de foto estándar.</translation>
+    </message>
+    <message>
+        <source>Flexible Grid Layout</source>
+        <translation>Cuadrícula flexible</translation>
+    </message>
+    <message>
+        <source>Images in columns and rows with captions. Pages with custom background or logo.</source>
+        <translation>Imágenes en columnas y filas con rótulos. Páginas con fondo o logotipo propios.</translation>
+    </message>
+    <message>
+        <source>Mark all files</source>
+        <translation>Marcar todos los archivos</translation>
+    </message>
+    <message>
+        <source>Do not show this dialog again</source>
+        <translation>No volver a mostrar este diálogo</translation>
+    </message>
+</context>
+<context>
+    <name>Trash</name>
+    <message>
+        <source>&quot;%1&quot; does not exist.</source>
+        <translation>«%1» no existe.</translation>
+    </message>
+    <message>
+        <source>Could not create the folder &quot;%1&quot;.</source>
+        <translation>No se pudo crear la carpeta «%1».</translation>
+    </message>
+    <message>
+        <source>Could not move &quot;%1&quot; to the trash: %2</source>
+        <translation>No se pudo mover «%1» a la papelera: %2</translation>
+    </message>
+    <message>
+        <source>no trash can hold it</source>
+        <translation>ninguna papelera puede contenerlo</translation>
+    </message>
+    <message>
+        <source>Moving &quot;%1&quot; to the trash could not be confirmed.</source>
+        <translation>No se pudo confirmar que «%1» se moviera a la papelera.</translation>
+    </message>
+</context>
+</TS>

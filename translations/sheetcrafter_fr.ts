@@ -1,0 +1,2068 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr">
+<context>
+    <name>FileOps</name>
+    <message>
+        <source>%1 &quot;%2&quot;: %3</source>
+        <translation>%1 « %2 » : %3</translation>
+    </message>
+    <message>
+        <source>Could not read</source>
+        <translation>Lecture impossible</translation>
+    </message>
+    <message>
+        <source>The folder &quot;%1&quot; cannot be pasted into itself.</source>
+        <translation>Le dossier « %1 » ne peut pas être collé dans lui-même.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot replace &quot;%2&quot;: one is a folder and the other is not.</source>
+        <translation>« %1 » ne peut pas remplacer « %2 » : l’un est un dossier, l’autre non.</translation>
+    </message>
+    <message>
+        <source>Could not move</source>
+        <translation>Déplacement impossible</translation>
+    </message>
+    <message>
+        <source>Could not create</source>
+        <translation>Création impossible</translation>
+    </message>
+    <message>
+        <source>Could not read &quot;%1&quot;: %2</source>
+        <translation>Impossible de lire « %1 » : %2</translation>
+    </message>
+    <message>
+        <source>Could not create &quot;%1&quot;: %2</source>
+        <translation>Impossible de créer « %1 » : %2</translation>
+    </message>
+    <message>
+        <source>Could not write &quot;%1&quot;: %2</source>
+        <translation>Impossible d’écrire « %1 » : %2</translation>
+    </message>
+    <message>
+        <source>Could not remove</source>
+        <translation>Suppression impossible</translation>
+    </message>
+    <message>
+        <source>A name cannot be empty.</source>
+        <translation>Le nom ne peut pas être vide.</translation>
+    </message>
+    <message>
+        <source>A name cannot contain &quot;/&quot; or a null character.</source>
+        <translation>Un nom ne peut contenir ni « / » ni de caractère nul.</translation>
+    </message>
+    <message>
+        <source>&quot;.&quot; and &quot;..&quot; cannot be used as names.</source>
+        <translation>« . » et « .. » ne peuvent pas servir de noms.</translation>
+    </message>
+    <message>
+        <source>The name is too long.</source>
+        <translation>Le nom est trop long.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; already exists in this folder.</source>
+        <translation>« %1 » existe déjà dans ce dossier.</translation>
+    </message>
+    <message>
+        <source>Could not rename</source>
+        <translation>Renommage impossible</translation>
+    </message>
+    <message>
+        <source>Could not open</source>
+        <translation>Ouverture impossible</translation>
+    </message>
+</context>
+<context>
+    <name>Geometry</name>
+    <message>
+        <source>No printer is available.</source>
+        <translation>Aucune imprimante n’est disponible.</translation>
+    </message>
+    <message>
+        <source>The printer reports no usable page size.</source>
+        <translation>L’imprimante n’indique aucun format de page utilisable.</translation>
+    </message>
+    <message>
+        <source>DeviceCapabilities reports different number of papers and paper-names</source>
+        <translation>L’imprimante indique un nombre différent de formats et de noms de papier</translation>
+    </message>
+</context>
+<context>
+    <name>Help</name>
+    <message>
+        <source>The user guide %1 is missing.</source>
+        <translation>Le guide de l’utilisateur %1 est introuvable.</translation>
+    </message>
+    <message>
+        <source>Could not open Browser</source>
+        <translation>Impossible d’ouvrir le navigateur</translation>
+    </message>
+    <message>
+        <source>https://www.orvelan.com/sheetcrafter/</source>
+        <translation>https://www.orvelan.com/fr/sheetcrafter/</translation>
+    </message>
+</context>
+<context>
+    <name>Language</name>
+    <message>
+        <source>English</source>
+        <translation>Anglais</translation>
+    </message>
+    <message>
+        <source>German</source>
+        <translation>Allemand</translation>
+    </message>
+    <message>
+        <source>Spanish</source>
+        <translation>Espagnol</translation>
+    </message>
+    <message>
+        <source>French</source>
+        <translation>Français</translation>
+    </message>
+    <message>
+        <source>Change will take effect after a restart of the application.</source>
+        <translation>La modification prendra effet au prochain démarrage de l’application.</translation>
+    </message>
+</context>
+<context>
+    <name>LayoutRecord</name>
+    <message>
+        <source>0, 1, true or false</source>
+        <translation>0, 1, true ou false</translation>
+    </message>
+    <message>
+        <source>a colour 0x00BBGGRR from 0 to 0xFFFFFF (decimal or 0x hex)</source>
+        <translation>une couleur 0x00BBGGRR de 0 à 0xFFFFFF (décimale ou hexadécimale avec 0x)</translation>
+    </message>
+    <message>
+        <source>a whole number from %1 to %2</source>
+        <translation>un nombre entier de %1 à %2</translation>
+    </message>
+    <message>
+        <source>a number above 0 and up to %1</source>
+        <translation>un nombre supérieur à 0 et au plus égal à %1</translation>
+    </message>
+    <message>
+        <source>a number from %1 to %2</source>
+        <translation>un nombre de %1 à %2</translation>
+    </message>
+    <message>
+        <source>a font family name</source>
+        <translation>un nom de famille de polices</translation>
+    </message>
+    <message>
+        <source>any text</source>
+        <translation>n’importe quel texte</translation>
+    </message>
+    <message>
+        <source>Unknown layout setting “%1”. Known settings: %2.</source>
+        <translation>Réglage de mise en page inconnu « %1 ». Réglages connus : %2.</translation>
+    </message>
+    <message>
+        <source>Invalid value “%1” for %2: expected %3.</source>
+        <translation>Valeur « %1 » non valide pour %2 : attendu %3.</translation>
+    </message>
+</context>
+<context>
+    <name>Modules</name>
+    <message>
+        <source>the PDF module</source>
+        <translation>le module PDF</translation>
+    </message>
+    <message>
+        <source>the HEIF decoder module</source>
+        <translation>le module de décodage HEIF</translation>
+    </message>
+    <message>
+        <source>the JPEG 2000 module</source>
+        <translation>le module JPEG 2000</translation>
+    </message>
+    <message>
+        <source>the ImageMagick module</source>
+        <translation>le module ImageMagick</translation>
+    </message>
+    <message>
+        <source>%1 is missing (%2)</source>
+        <translation>%1 est introuvable (%2)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be loaded (%2)</source>
+        <translation>%1 ne peut pas être chargé (%2)</translation>
+    </message>
+    <message>
+        <source>%1 is damaged (%2)</source>
+        <translation>%1 est endommagé (%2)</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another version of the program (%2)</source>
+        <translation>%1 appartient à une autre version du programme (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>Presets</name>
+    <message>
+        <source>The preset file “%1” is damaged: %2</source>
+        <translation>Le fichier de modèles « %1 » est endommagé : %2</translation>
+    </message>
+    <message>
+        <source>Cannot create the folder “%1”.</source>
+        <translation>Impossible de créer le dossier « %1 ».</translation>
+    </message>
+</context>
+<context>
+    <name>Project</name>
+    <message>
+        <source>it ends in the middle of an entry.</source>
+        <translation>il se termine au milieu d’une entrée.</translation>
+    </message>
+    <message>
+        <source>it holds no list of pictures.</source>
+        <translation>il ne contient aucune liste d’images.</translation>
+    </message>
+    <message>
+        <source>The project holds %1 pictures; at most %2 can be laid out.</source>
+        <translation>Le projet contient %1 images ; %2 au plus peuvent être mises en page.</translation>
+    </message>
+    <message>
+        <source>the list &quot;%1&quot; holds %2 of %3 entries.</source>
+        <translation>la liste « %1 » contient %2 entrées sur %3.</translation>
+    </message>
+    <message>
+        <source>the list &quot;%1&quot; is missing.</source>
+        <translation>la liste « %1 » est absente.</translation>
+    </message>
+    <message>
+        <source>The project &quot;%1&quot; does not exist.</source>
+        <translation>Le projet « %1 » n’existe pas.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a project file.</source>
+        <translation>« %1 » n’est pas un fichier de projet.</translation>
+    </message>
+    <message>
+        <source>The project &quot;%1&quot; is damaged: %2</source>
+        <translation>Le projet « %1 » est endommagé : %2</translation>
+    </message>
+    <message>
+        <source>The project &quot;%1&quot; is damaged or not a project: %2</source>
+        <translation>« %1 » est endommagé ou n’est pas un projet : %2</translation>
+    </message>
+    <message>
+        <source>The project &quot;%1&quot; cannot be opened: %2</source>
+        <translation>Impossible d’ouvrir le projet « %1 » : %2</translation>
+    </message>
+    <message>
+        <source>The project &quot;%1&quot; could not be saved: %2</source>
+        <translation>Impossible d’enregistrer le projet « %1 » : %2</translation>
+    </message>
+    <message>
+        <source>it holds %1 pictures; at most %2 can be laid out.</source>
+        <translation>il contient %1 images ; %2 au plus peuvent être mises en page.</translation>
+    </message>
+    <message>
+        <source>the file name &quot;%1&quot; contains a line break.</source>
+        <translation>le nom de fichier « %1 » contient un saut de ligne.</translation>
+    </message>
+    <message>
+        <source>it is a folder.</source>
+        <translation>c’est un dossier.</translation>
+    </message>
+    <message>
+        <source>Could not find the file %1</source>
+        <translation>Fichier %1 introuvable</translation>
+    </message>
+    <message>
+        <source>%1 files could not be found</source>
+        <translation>%1 fichiers sont introuvables</translation>
+    </message>
+</context>
+<context>
+    <name>QDialog</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>TAboutBox</name>
+    <message>
+        <source>About Sheetcrafter</source>
+        <translation>À propos de Sheetcrafter</translation>
+    </message>
+    <message>
+        <source>Support: support@orvelan.com</source>
+        <translation>Assistance : support@orvelan.com</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+</context>
+<context>
+    <name>TCellEditor</name>
+    <message>
+        <source>Manual labeling</source>
+        <translation>Légende manuelle</translation>
+    </message>
+    <message>
+        <source>Expand cell</source>
+        <translation>Agrandir la cellule</translation>
+    </message>
+    <message>
+        <source>Contract cell</source>
+        <translation>Réduire la cellule</translation>
+    </message>
+    <message>
+        <source>Expand cell horizontally</source>
+        <translation>Agrandir la cellule horizontalement</translation>
+    </message>
+    <message>
+        <source>Expand cell vertically</source>
+        <translation>Agrandir la cellule verticalement</translation>
+    </message>
+    <message>
+        <source>Contract cell horizontally</source>
+        <translation>Réduire la cellule horizontalement</translation>
+    </message>
+    <message>
+        <source>Contract cell vertically</source>
+        <translation>Réduire la cellule verticalement</translation>
+    </message>
+    <message>
+        <source>Multiply...</source>
+        <translation>Multiplier...</translation>
+    </message>
+    <message>
+        <source>Insert blank cell</source>
+        <translation>Insérer une cellule vide</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Retirer</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rétablir</translation>
+    </message>
+    <message>
+        <source>Arrange pictures with drag and drop in the file browser!</source>
+        <translation>Organisez les images par glisser-déposer dans l’explorateur de fichiers !</translation>
+    </message>
+    <message>
+        <source>Pan</source>
+        <translation>Déplacer</translation>
+    </message>
+</context>
+<context>
+    <name>TColorBox</name>
+    <message>
+        <source>Black</source>
+        <translation>Noir</translation>
+    </message>
+    <message>
+        <source>Maroon</source>
+        <translation>Bordeaux</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>Vert</translation>
+    </message>
+    <message>
+        <source>Olive</source>
+        <translation>Olive</translation>
+    </message>
+    <message>
+        <source>Navy</source>
+        <translation>Bleu marine</translation>
+    </message>
+    <message>
+        <source>Purple</source>
+        <translation>Violet</translation>
+    </message>
+    <message>
+        <source>Teal</source>
+        <translation>Sarcelle</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>Gris</translation>
+    </message>
+    <message>
+        <source>Silver</source>
+        <translation>Argent</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Rouge</translation>
+    </message>
+    <message>
+        <source>Lime</source>
+        <translation>Vert citron</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Jaune</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Bleu</translation>
+    </message>
+    <message>
+        <source>Fuchsia</source>
+        <translation>Fuchsia</translation>
+    </message>
+    <message>
+        <source>Aqua</source>
+        <translation>Cyan</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>Blanc</translation>
+    </message>
+    <message>
+        <source>Custom...</source>
+        <translation>Personnalisé...</translation>
+    </message>
+</context>
+<context>
+    <name>TColorSelector</name>
+    <message>
+        <source>More Colors...</source>
+        <translation>Autres couleurs...</translation>
+    </message>
+</context>
+<context>
+    <name>TCommandPanel</name>
+    <message>
+        <source>Move back</source>
+        <translation>Reculer</translation>
+    </message>
+    <message>
+        <source>Move forth</source>
+        <translation>Avancer</translation>
+    </message>
+    <message>
+        <source>Turn left</source>
+        <translation>Pivoter à gauche</translation>
+    </message>
+    <message>
+        <source>Turn right</source>
+        <translation>Pivoter à droite</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Cell menu</source>
+        <translation>Menu de la cellule</translation>
+    </message>
+</context>
+<context>
+    <name>TDataFile</name>
+    <message>
+        <source>Cannot read “%1”: %2</source>
+        <translation>Impossible de lire « %1 » : %2</translation>
+    </message>
+    <message>
+        <source>Cannot open “%1”: %2</source>
+        <translation>Impossible d’ouvrir « %1 » : %2</translation>
+    </message>
+    <message>
+        <source>Cannot open “%1”: it is a folder.</source>
+        <translation>Impossible d’ouvrir « %1 » : c’est un dossier.</translation>
+    </message>
+    <message>
+        <source>Cannot create “%1”: %2</source>
+        <translation>Impossible de créer « %1 » : %2</translation>
+    </message>
+    <message>
+        <source>The name “%1” contains a zero character.</source>
+        <translation>Le nom « %1 » contient un caractère nul.</translation>
+    </message>
+    <message>
+        <source>The name “%1” contains characters that cannot be stored; use letters of Western European languages.</source>
+        <translation>Le nom « %1 » contient des caractères impossibles à enregistrer ; utilisez des lettres des langues d’Europe occidentale.</translation>
+    </message>
+    <message>
+        <source>The name “%1” is too long: at most %2 characters fit.</source>
+        <translation>Le nom « %1 » est trop long : %2 caractères au plus.</translation>
+    </message>
+    <message>
+        <source>Cannot store the value “%1”: %2</source>
+        <translation>Impossible d’enregistrer la valeur « %1 » : %2</translation>
+    </message>
+    <message>
+        <source>Changes to “%1” are already being grouped.</source>
+        <translation>Les modifications de « %1 » sont déjà regroupées.</translation>
+    </message>
+    <message>
+        <source>The file “%1” is read-only.</source>
+        <translation>Le fichier « %1 » est en lecture seule.</translation>
+    </message>
+    <message>
+        <source>The file “%1” is too large to be changed.</source>
+        <translation>Le fichier « %1 » est trop volumineux pour être modifié.</translation>
+    </message>
+    <message>
+        <source>Cannot write “%1”: %2</source>
+        <translation>Impossible d’écrire « %1 » : %2</translation>
+    </message>
+    <message>
+        <source>The value “%1” is too large for a data file.</source>
+        <translation>La valeur « %1 » est trop grande pour un fichier de données.</translation>
+    </message>
+</context>
+<context>
+    <name>TDimensionForm</name>
+    <message>
+        <source>Custom photo format</source>
+        <translation>Format photo personnalisé</translation>
+    </message>
+    <message>
+        <source> Available Area </source>
+        <translation> Surface disponible </translation>
+    </message>
+    <message>
+        <source>Width:</source>
+        <translation>Largeur :</translation>
+    </message>
+    <message>
+        <source>Height:</source>
+        <translation>Hauteur :</translation>
+    </message>
+    <message>
+        <source> Photo </source>
+        <translation> Photo </translation>
+    </message>
+    <message>
+        <source>inch</source>
+        <translation>pouce</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>Unit:</source>
+        <translation>Unité :</translation>
+    </message>
+    <message>
+        <source>Max images per page (Paper save):</source>
+        <translation>Images max. par page (économie de papier) :</translation>
+    </message>
+    <message>
+        <source>(Remove margins to maximize the available area)</source>
+        <translation>(Supprimez les marges pour agrandir la surface)</translation>
+    </message>
+    <message>
+        <source>(Maximum size available)</source>
+        <translation>(Taille maximale disponible)</translation>
+    </message>
+</context>
+<context>
+    <name>TFileListActions</name>
+    <message>
+        <source>&quot;%1&quot; already exists in this folder.</source>
+        <translation>« %1 » existe déjà dans ce dossier.</translation>
+    </message>
+    <message>
+        <source>Pasted from &quot;%1&quot;.</source>
+        <translation>Collé depuis « %1 ».</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Remplacer</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Ignorer</translation>
+    </message>
+    <message>
+        <source>Keep both</source>
+        <translation>Conserver les deux</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Précédent</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Suivant</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Historique</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Ouvrir</translation>
+    </message>
+    <message>
+        <source>Could not open &quot;%1&quot;.</source>
+        <translation>Impossible d’ouvrir « %1 ».</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Renommer</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Properties</source>
+        <translation>Propriétés</translation>
+    </message>
+    <message>
+        <source>File Menu...</source>
+        <translation>Menu Fichier...</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Taille</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Modify Date</source>
+        <translation>Date de modification</translation>
+    </message>
+    <message>
+        <source>Ascending</source>
+        <translation>Croissant</translation>
+    </message>
+    <message>
+        <source>Descending</source>
+        <translation>Décroissant</translation>
+    </message>
+    <message>
+        <source>Name (first letter)</source>
+        <translation>Nom (première lettre)</translation>
+    </message>
+    <message>
+        <source>Name (3 letters)</source>
+        <translation>Nom (3 lettres)</translation>
+    </message>
+    <message>
+        <source>Ungroup</source>
+        <translation>Dégrouper</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Effacer</translation>
+    </message>
+    <message>
+        <source>Pasting...</source>
+        <translation>Collage en cours...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Move the folder &quot;%1&quot; and everything in it to the trash?</source>
+        <translation>Mettre le dossier « %1 » et tout son contenu à la corbeille ?</translation>
+    </message>
+    <message>
+        <source>modified %1</source>
+        <translation>modifié le %1</translation>
+    </message>
+    <message>
+        <source>link to %1</source>
+        <translation>lien vers %1</translation>
+    </message>
+</context>
+<context>
+    <name>TFileListModel</name>
+    <message>
+        <source>Folder</source>
+        <translation>Dossier</translation>
+    </message>
+    <message>
+        <source>Sheetcrafter layout project</source>
+        <translation>Projet de mise en page Sheetcrafter</translation>
+    </message>
+    <message>
+        <source>%1 file</source>
+        <translation>Fichier %1</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Taille</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Modified</source>
+        <translation>Modifié</translation>
+    </message>
+</context>
+<context>
+    <name>TFolderForm</name>
+    <message>
+        <source>Add new folder</source>
+        <translation>Ajouter un nouveau dossier</translation>
+    </message>
+    <message>
+        <source>Current directory:</source>
+        <translation>Dossier actuel :</translation>
+    </message>
+    <message>
+        <source>New folder:</source>
+        <translation>Nouveau dossier :</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Could not create folder!</source>
+        <translation>Impossible de créer le dossier !</translation>
+    </message>
+</context>
+<context>
+    <name>TFolderTree</name>
+    <message>
+        <source>Home</source>
+        <translation>Dossier personnel</translation>
+    </message>
+    <message>
+        <source>Desktop</source>
+        <translation>Bureau</translation>
+    </message>
+    <message>
+        <source>Pictures</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>File System</source>
+        <translation>Système de fichiers</translation>
+    </message>
+</context>
+<context>
+    <name>TFormColumnSettings</name>
+    <message>
+        <source>Column settings</source>
+        <translation>Réglages des colonnes</translation>
+    </message>
+    <message>
+        <source>Check the columns you would like to make visible. Drag and Drop to reorder the columns.</source>
+        <translation>Cochez les colonnes à afficher. Faites-les glisser pour changer leur ordre.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>TGroupProxyModel</name>
+    <message>
+        <source>Zero</source>
+        <translation>Vide</translation>
+    </message>
+    <message>
+        <source>Tiny</source>
+        <translation>Minuscule</translation>
+    </message>
+    <message>
+        <source>Small</source>
+        <translation>Petit</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Moyen</translation>
+    </message>
+    <message>
+        <source>Large</source>
+        <translation>Grand</translation>
+    </message>
+    <message>
+        <source>Gigantic</source>
+        <translation>Gigantesque</translation>
+    </message>
+    <message>
+        <source>Last hour</source>
+        <translation>Dernière heure</translation>
+    </message>
+    <message>
+        <source>Last twenty-four hours</source>
+        <translation>Dernières vingt-quatre heures</translation>
+    </message>
+    <message>
+        <source>This week</source>
+        <translation>Cette semaine</translation>
+    </message>
+    <message>
+        <source>Two weeks ago</source>
+        <translation>Il y a deux semaines</translation>
+    </message>
+    <message>
+        <source>Three weeks ago</source>
+        <translation>Il y a trois semaines</translation>
+    </message>
+    <message>
+        <source>A month ago</source>
+        <translation>Il y a un mois</translation>
+    </message>
+    <message>
+        <source>Two months ago</source>
+        <translation>Il y a deux mois</translation>
+    </message>
+    <message>
+        <source>Three months ago</source>
+        <translation>Il y a trois mois</translation>
+    </message>
+    <message>
+        <source>Four months ago</source>
+        <translation>Il y a quatre mois</translation>
+    </message>
+    <message>
+        <source>Five months ago</source>
+        <translation>Il y a cinq mois</translation>
+    </message>
+    <message>
+        <source>Six months ago</source>
+        <translation>Il y a six mois</translation>
+    </message>
+    <message>
+        <source>Earlier this year</source>
+        <translation>Plus tôt cette année</translation>
+    </message>
+    <message>
+        <source>A long time ago</source>
+        <translation>Il y a longtemps</translation>
+    </message>
+    <message>
+        <source>Folders</source>
+        <translation>Dossiers</translation>
+    </message>
+</context>
+<context>
+    <name>TImageOptionsForm</name>
+    <message>
+        <source>Image Settings</source>
+        <translation>Réglages de l’image</translation>
+    </message>
+    <message>
+        <source>Width (Pixels):</source>
+        <translation>Largeur (pixels) :</translation>
+    </message>
+    <message>
+        <source>Height (Pixels):</source>
+        <translation>Hauteur (pixels) :</translation>
+    </message>
+    <message>
+        <source>Resolution (DPI):</source>
+        <translation>Résolution (ppp) :</translation>
+    </message>
+    <message>
+        <source>Background Color:</source>
+        <translation>Couleur de fond :</translation>
+    </message>
+    <message>
+        <source>Minimum width and height is 100 pixels</source>
+        <translation>La largeur et la hauteur minimales sont de 100 pixels</translation>
+    </message>
+    <message>
+        <source>DPI value must be between 50 and 1200</source>
+        <translation>La résolution doit être comprise entre 50 et 1200 ppp</translation>
+    </message>
+    <message>
+        <source>The image is too large: at most %L1 million pixels</source>
+        <translation>L’image est trop grande : %L1 millions de pixels au maximum</translation>
+    </message>
+</context>
+<context>
+    <name>TLayoutForm</name>
+    <message>
+        <source>Create Layout</source>
+        <translation>Créer une mise en page</translation>
+    </message>
+    <message>
+        <source>Layout Options</source>
+        <translation>Options de mise en page</translation>
+    </message>
+    <message>
+        <source>Simple Page</source>
+        <translation>Page simple</translation>
+    </message>
+    <message>
+        <source>One full size image per page</source>
+        <translation>Une image pleine taille par page</translation>
+    </message>
+    <message>
+        <source>Fixed Photo Size</source>
+        <translation>Format photo fixe</translation>
+    </message>
+    <message>
+        <source>Standard and custom photo formats</source>
+        <translation>Formats photo standard et personnalisés</translation>
+    </message>
+    <message>
+        <source>Flexible Grid Layout</source>
+        <translation>Grille flexible</translation>
+    </message>
+    <message>
+        <source>Images in columns and rows with captions</source>
+        <translation>Images en colonnes et en lignes avec légendes</translation>
+    </message>
+    <message>
+        <source>Portrait</source>
+        <translation>Portrait</translation>
+    </message>
+    <message>
+        <source>Landscape</source>
+        <translation>Paysage</translation>
+    </message>
+    <message>
+        <source>Page Margins...</source>
+        <translation>Marges de la page...</translation>
+    </message>
+    <message>
+        <source>Grow to fill cell</source>
+        <translation>Remplir la cellule</translation>
+    </message>
+    <message>
+        <source>Align to baseline</source>
+        <translation>Aligner sur la ligne de base</translation>
+    </message>
+    <message>
+        <source>Rotate for best fit</source>
+        <translation>Pivoter pour un meilleur ajustement</translation>
+    </message>
+    <message>
+        <source>Turn counterclockwise</source>
+        <translation>Pivoter dans le sens antihoraire</translation>
+    </message>
+    <message>
+        <source>Turn clockwise</source>
+        <translation>Pivoter dans le sens horaire</translation>
+    </message>
+    <message>
+        <source>inch</source>
+        <translation>pouce</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>Columns:</source>
+        <translation>Colonnes :</translation>
+    </message>
+    <message>
+        <source>Rows:</source>
+        <translation>Lignes :</translation>
+    </message>
+    <message>
+        <source>Spacing:</source>
+        <translation>Espacement :</translation>
+    </message>
+    <message>
+        <source>Borders</source>
+        <translation>Bordures</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <translation>Ombres</translation>
+    </message>
+    <message>
+        <source>Labeling...</source>
+        <translation>Légendes...</translation>
+    </message>
+    <message>
+        <source>Background / Logo...</source>
+        <translation>Arrière-plan / logo...</translation>
+    </message>
+    <message>
+        <source>Custom...</source>
+        <translation>Personnalisé...</translation>
+    </message>
+    <message>
+        <source>Paper Save</source>
+        <translation>Économie de papier</translation>
+    </message>
+    <message>
+        <source>Cut marks</source>
+        <translation>Traits de coupe</translation>
+    </message>
+    <message>
+        <source> General</source>
+        <translation> Général</translation>
+    </message>
+    <message>
+        <source> Grid</source>
+        <translation> Grille</translation>
+    </message>
+    <message>
+        <source> Photo</source>
+        <translation> Photo</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>Sortie</translation>
+    </message>
+    <message>
+        <source>Printer Setup...</source>
+        <translation>Configuration de l’imprimante...</translation>
+    </message>
+    <message>
+        <source>Print...</source>
+        <translation>Imprimer...</translation>
+    </message>
+    <message>
+        <source>PDF Settings...</source>
+        <translation>Réglages PDF...</translation>
+    </message>
+    <message>
+        <source>Create...</source>
+        <translation>Créer...</translation>
+    </message>
+    <message>
+        <source>Image Settings...</source>
+        <translation>Réglages de l’image...</translation>
+    </message>
+    <message>
+        <source>Save Image...</source>
+        <translation>Enregistrer l’image...</translation>
+    </message>
+    <message>
+        <source> Printer</source>
+        <translation> Imprimante</translation>
+    </message>
+    <message>
+        <source>  PDF</source>
+        <translation>  PDF</translation>
+    </message>
+    <message>
+        <source> Image</source>
+        <translation> Image</translation>
+    </message>
+    <message>
+        <source>Cell Size</source>
+        <translation>Taille de cellule</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Modèle</translation>
+    </message>
+    <message>
+        <source>List of layout presets</source>
+        <translation>Liste des modèles de mise en page</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Modèles</translation>
+    </message>
+    <message>
+        <source>Add/Save layout preset</source>
+        <translation>Ajouter/enregistrer un modèle de mise en page</translation>
+    </message>
+    <message>
+        <source>Remove layout preset</source>
+        <translation>Supprimer le modèle de mise en page</translation>
+    </message>
+    <message>
+        <source>Remove current layout preset</source>
+        <translation>Supprimer le modèle de mise en page actuel</translation>
+    </message>
+    <message>
+        <source>Layout</source>
+        <translation>Mise en page</translation>
+    </message>
+    <message>
+        <source>Open Project</source>
+        <translation>Ouvrir un projet</translation>
+    </message>
+    <message>
+        <source>Open a saved layout with pictures</source>
+        <translation>Ouvrir une mise en page enregistrée avec ses images</translation>
+    </message>
+    <message>
+        <source>Save Project</source>
+        <translation>Enregistrer le projet</translation>
+    </message>
+    <message>
+        <source>Save layout and picture selection</source>
+        <translation>Enregistrer la mise en page et la sélection d’images</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>Back to Browser</source>
+        <translation>Retour à l’explorateur</translation>
+    </message>
+    <message>
+        <source>&amp;First</source>
+        <translation>&amp;Première</translation>
+    </message>
+    <message>
+        <source>P&amp;rev</source>
+        <translation>Pré&amp;cédente</translation>
+    </message>
+    <message>
+        <source>&amp;Next</source>
+        <translation>&amp;Suivante</translation>
+    </message>
+    <message>
+        <source>La&amp;st</source>
+        <translation>&amp;Dernière</translation>
+    </message>
+    <message>
+        <source>&lt;None&gt;</source>
+        <translation>&lt;Aucun&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;Modified&gt;</source>
+        <translation>&lt;Modifié&gt;</translation>
+    </message>
+    <message>
+        <source>No printer installed</source>
+        <translation>Aucune imprimante installée</translation>
+    </message>
+    <message>
+        <source>Preparing list of pictures...</source>
+        <translation>Préparation de la liste des images...</translation>
+    </message>
+    <message>
+        <source>Grow to fill page</source>
+        <translation>Remplir la page</translation>
+    </message>
+    <message>
+        <source>Grow to fill photo</source>
+        <translation>Remplir la photo</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Create PDF file</source>
+        <translation>Créer un fichier PDF</translation>
+    </message>
+    <message>
+        <source>Adobe PDF Files (*.pdf)</source>
+        <translation>Fichiers Adobe PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Save Image</source>
+        <translation>Enregistrer l’image</translation>
+    </message>
+    <message>
+        <source>Creating PDF file...</source>
+        <translation>Création du fichier PDF...</translation>
+    </message>
+    <message>
+        <source>Saving images...</source>
+        <translation>Enregistrement des images...</translation>
+    </message>
+    <message>
+        <source>Abort</source>
+        <translation>Interrompre</translation>
+    </message>
+    <message>
+        <source>%1 written.</source>
+        <translation>%1 écrit.</translation>
+    </message>
+    <message>
+        <source>%1 files written to %2.</source>
+        <translation>%1 fichiers écrits dans %2.</translation>
+    </message>
+    <message>
+        <source>These pictures could not be read and were left empty:</source>
+        <translation>Ces images n’ont pas pu être lues et ont été laissées vides :</translation>
+    </message>
+    <message>
+        <source>Open Layout</source>
+        <translation>Ouvrir une mise en page</translation>
+    </message>
+    <message>
+        <source>Layout Files (*.kvl)</source>
+        <translation>Fichiers de mise en page (*.kvl)</translation>
+    </message>
+    <message>
+        <source>Save Layout</source>
+        <translation>Enregistrer la mise en page</translation>
+    </message>
+    <message>
+        <source>Building picture list...</source>
+        <translation>Création de la liste des images...</translation>
+    </message>
+    <message>
+        <source>Could not find the file %1</source>
+        <translation>Fichier %1 introuvable</translation>
+    </message>
+    <message>
+        <source>%1 files could not be found</source>
+        <translation>%1 fichiers sont introuvables</translation>
+    </message>
+    <message>
+        <source>Actual Image Size</source>
+        <translation>Taille réelle de l’image</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>Source</translation>
+    </message>
+</context>
+<context>
+    <name>TMainForm</name>
+    <message>
+        <source>No files</source>
+        <translation>Aucun fichier</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <translation>fichier</translation>
+    </message>
+    <message>
+        <source>files</source>
+        <translation>fichiers</translation>
+    </message>
+    <message>
+        <source>Sheetcrafter %1</source>
+        <translation>Sheetcrafter %1</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be opened.</source>
+        <translation>Impossible d’ouvrir le dossier %1.</translation>
+    </message>
+    <message>
+        <source>File System</source>
+        <translation>Système de fichiers</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Dossier personnel</translation>
+    </message>
+    <message>
+        <source> (multiple folders)</source>
+        <translation> (plusieurs dossiers)</translation>
+    </message>
+    <message>
+        <source>Preparing list of marked pictures...</source>
+        <translation>Préparation de la liste des images cochées...</translation>
+    </message>
+    <message>
+        <source>New folder...</source>
+        <translation>Nouveau dossier...</translation>
+    </message>
+    <message>
+        <source>Delete folder</source>
+        <translation>Supprimer le dossier</translation>
+    </message>
+    <message>
+        <source>Create Layout...</source>
+        <translation>Créer une mise en page...</translation>
+    </message>
+    <message>
+        <source>Create Layout</source>
+        <translation>Créer une mise en page</translation>
+    </message>
+    <message>
+        <source>Preferences...</source>
+        <translation>Préférences...</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Quitter</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Couper</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Coller</translation>
+    </message>
+    <message>
+        <source>Select 1. files 2. all</source>
+        <translation>Sélectionner : 1. les fichiers 2. tout</translation>
+    </message>
+    <message>
+        <source>Cancel selection</source>
+        <translation>Annuler la sélection</translation>
+    </message>
+    <message>
+        <source>Select marked files</source>
+        <translation>Sélectionner les fichiers cochés</translation>
+    </message>
+    <message>
+        <source>Mark all files</source>
+        <translation>Cocher tous les fichiers</translation>
+    </message>
+    <message>
+        <source>Unmark all files</source>
+        <translation>Décocher tous les fichiers</translation>
+    </message>
+    <message>
+        <source>Mark selected files</source>
+        <translation>Cocher les fichiers sélectionnés</translation>
+    </message>
+    <message>
+        <source>Unmark selected files</source>
+        <translation>Décocher les fichiers sélectionnés</translation>
+    </message>
+    <message>
+        <source>Multiple Folders</source>
+        <translation>Plusieurs dossiers</translation>
+    </message>
+    <message>
+        <source>Enable multiple folder printing</source>
+        <translation>Activer l’impression depuis plusieurs dossiers</translation>
+    </message>
+    <message>
+        <source>List</source>
+        <translation>Liste</translation>
+    </message>
+    <message>
+        <source>File Details</source>
+        <translation>Détails des fichiers</translation>
+    </message>
+    <message>
+        <source>Thumbnails</source>
+        <translation>Miniatures</translation>
+    </message>
+    <message>
+        <source>Viewer</source>
+        <translation>Visionneuse</translation>
+    </message>
+    <message>
+        <source>Slideshow</source>
+        <translation>Diaporama</translation>
+    </message>
+    <message>
+        <source>Image Preview</source>
+        <translation>Aperçu de l’image</translation>
+    </message>
+    <message>
+        <source>Rebuild Thumbnails</source>
+        <translation>Régénérer les miniatures</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Actualiser</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Dossier parent</translation>
+    </message>
+    <message>
+        <source>Contents</source>
+        <translation>Sommaire</translation>
+    </message>
+    <message>
+        <source>Check for Update...</source>
+        <translation>Rechercher des mises à jour...</translation>
+    </message>
+    <message>
+        <source>Sheetcrafter Homepage</source>
+        <translation>Site web de Sheetcrafter</translation>
+    </message>
+    <message>
+        <source>Follow Us</source>
+        <translation>Suivez-nous</translation>
+    </message>
+    <message>
+        <source>About...</source>
+        <translation>À propos...</translation>
+    </message>
+    <message>
+        <source>Show folders</source>
+        <translation>Afficher les dossiers</translation>
+    </message>
+    <message>
+        <source>Show hidden files</source>
+        <translation>Afficher les fichiers cachés</translation>
+    </message>
+    <message>
+        <source>Show image files only</source>
+        <translation>Afficher uniquement les images</translation>
+    </message>
+    <message>
+        <source>Thumbnail size</source>
+        <translation>Taille des miniatures</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filtre</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Fichier</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Langue</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Édition</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Affichage</translation>
+    </message>
+    <message>
+        <source>Arrange by</source>
+        <translation>Trier par</translation>
+    </message>
+    <message>
+        <source>Group by</source>
+        <translation>Grouper par</translation>
+    </message>
+    <message>
+        <source>Color Scheme</source>
+        <translation>Jeu de couleurs</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>Browser</source>
+        <translation>Explorateur</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Impression</translation>
+    </message>
+</context>
+<context>
+    <name>TMarginsForm</name>
+    <message>
+        <source>Page Margins</source>
+        <translation>Marges de la page</translation>
+    </message>
+    <message>
+        <source>inch</source>
+        <translation>pouce</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>Unit:</source>
+        <translation>Unité :</translation>
+    </message>
+    <message>
+        <source>Left:</source>
+        <translation>Gauche :</translation>
+    </message>
+    <message>
+        <source>Top:</source>
+        <translation>Haut :</translation>
+    </message>
+    <message>
+        <source>Right:</source>
+        <translation>Droite :</translation>
+    </message>
+    <message>
+        <source>Bottom:</source>
+        <translation>Bas :</translation>
+    </message>
+    <message>
+        <source>Percent of smallest page dimension</source>
+        <translation>Pourcentage du plus petit côté de la page</translation>
+    </message>
+    <message>
+        <source>Absolute margins, no effect if outside of the printable area</source>
+        <translation>Marges absolues, sans effet hors de la zone imprimable</translation>
+    </message>
+</context>
+<context>
+    <name>TMultiplyForm</name>
+    <message>
+        <source>Multiply Picture</source>
+        <translation>Multiplier l’image</translation>
+    </message>
+    <message>
+        <source>Selected picture:</source>
+        <translation>Image sélectionnée :</translation>
+    </message>
+    <message>
+        <source>Number of copies:</source>
+        <translation>Nombre de copies :</translation>
+    </message>
+</context>
+<context>
+    <name>TPDFOptionsForm</name>
+    <message>
+        <source>PDF Settings</source>
+        <translation>Réglages PDF</translation>
+    </message>
+    <message>
+        <source>Custom...</source>
+        <translation>Personnalisé...</translation>
+    </message>
+    <message>
+        <source>Format:</source>
+        <translation>Format :</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Par défaut</translation>
+    </message>
+    <message>
+        <source>Resolution (DPI):</source>
+        <translation>Résolution (ppp) :</translation>
+    </message>
+    <message>
+        <source> Orientation </source>
+        <translation> Orientation </translation>
+    </message>
+    <message>
+        <source>Portrait</source>
+        <translation>Portrait</translation>
+    </message>
+    <message>
+        <source>Landscape</source>
+        <translation>Paysage</translation>
+    </message>
+</context>
+<context>
+    <name>TPictureLabelingForm</name>
+    <message>
+        <source>Manual Labeling</source>
+        <translation>Légende manuelle</translation>
+    </message>
+    <message>
+        <source>Left:</source>
+        <translation>Gauche :</translation>
+    </message>
+    <message>
+        <source>Center:</source>
+        <translation>Centre :</translation>
+    </message>
+    <message>
+        <source>Right:</source>
+        <translation>Droite :</translation>
+    </message>
+    <message>
+        <source>Image Header</source>
+        <translation>En-tête de l’image</translation>
+    </message>
+    <message>
+        <source> Header Caption </source>
+        <translation> Texte de l’en-tête </translation>
+    </message>
+    <message>
+        <source>Image Footer</source>
+        <translation>Pied de l’image</translation>
+    </message>
+    <message>
+        <source> Footer Caption </source>
+        <translation> Texte du pied </translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Trait</translation>
+    </message>
+</context>
+<context>
+    <name>TProgressForm</name>
+    <message>
+        <source>Printing</source>
+        <translation>Impression</translation>
+    </message>
+    <message>
+        <source>Printing page %1</source>
+        <translation>Impression de la page %1</translation>
+    </message>
+    <message>
+        <source>Abort</source>
+        <translation>Interrompre</translation>
+    </message>
+</context>
+<context>
+    <name>TReportForm</name>
+    <message>
+        <source>Report</source>
+        <translation>Rapport</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>%1 files could not be found</source>
+        <translation>%1 fichiers sont introuvables</translation>
+    </message>
+    <message>
+        <source>Could not find the file %1</source>
+        <translation>Fichier %1 introuvable</translation>
+    </message>
+</context>
+<context>
+    <name>TSettingsForm</name>
+    <message>
+        <source>Auto Labeling</source>
+        <translation>Légendes automatiques</translation>
+    </message>
+    <message>
+        <source>Left:</source>
+        <translation>Gauche :</translation>
+    </message>
+    <message>
+        <source>Center:</source>
+        <translation>Centre :</translation>
+    </message>
+    <message>
+        <source>Right:</source>
+        <translation>Droite :</translation>
+    </message>
+    <message>
+        <source>Tags</source>
+        <translation>Balises</translation>
+    </message>
+    <message>
+        <source> Font </source>
+        <translation> Police </translation>
+    </message>
+    <message>
+        <source>Font...</source>
+        <translation>Police...</translation>
+    </message>
+    <message>
+        <source> Align with  </source>
+        <translation> Aligner sur  </translation>
+    </message>
+    <message>
+        <source>Cell border</source>
+        <translation>Bord de la cellule</translation>
+    </message>
+    <message>
+        <source>Picture border</source>
+        <translation>Bord de l’image</translation>
+    </message>
+    <message>
+        <source>Inside picture</source>
+        <translation>Dans l’image</translation>
+    </message>
+    <message>
+        <source>Page Header</source>
+        <translation>En-tête de page</translation>
+    </message>
+    <message>
+        <source> Page Header Caption </source>
+        <translation> Texte de l’en-tête de page </translation>
+    </message>
+    <message>
+        <source>Page Footer</source>
+        <translation>Pied de page</translation>
+    </message>
+    <message>
+        <source> Page Footer Caption </source>
+        <translation> Texte du pied de page </translation>
+    </message>
+    <message>
+        <source>Cell Header</source>
+        <translation>En-tête de cellule</translation>
+    </message>
+    <message>
+        <source> Cell Header Caption </source>
+        <translation> Texte de l’en-tête de cellule </translation>
+    </message>
+    <message>
+        <source>Cell Footer</source>
+        <translation>Pied de cellule</translation>
+    </message>
+    <message>
+        <source> Cell Footer Caption </source>
+        <translation> Texte du pied de cellule </translation>
+    </message>
+    <message>
+        <source>Multiple Lines</source>
+        <translation>Plusieurs lignes</translation>
+    </message>
+    <message>
+        <source>Alignment:</source>
+        <translation>Alignement :</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Gauche</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Droite</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Trait</translation>
+    </message>
+</context>
+<context>
+    <name>TShellList</name>
+    <message>
+        <source>More...</source>
+        <translation>Plus...</translation>
+    </message>
+</context>
+<context>
+    <name>TSplashForm</name>
+    <message>
+        <source>Photo layouts and printing</source>
+        <translation>Mise en page et impression de photos</translation>
+    </message>
+</context>
+<context>
+    <name>TTagPopupMenu</name>
+    <message>
+        <source>Total number of pages</source>
+        <translation>Nombre total de pages</translation>
+    </message>
+    <message>
+        <source>Page number</source>
+        <translation>Numéro de page</translation>
+    </message>
+    <message>
+        <source>File path</source>
+        <translation>Chemin du fichier</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Dossier</translation>
+    </message>
+    <message>
+        <source>Current date (long format)</source>
+        <translation>Date du jour (format long)</translation>
+    </message>
+    <message>
+        <source>Current date (short format)</source>
+        <translation>Date du jour (format court)</translation>
+    </message>
+    <message>
+        <source>Current time</source>
+        <translation>Heure actuelle</translation>
+    </message>
+    <message>
+        <source>Ampersand character (&amp;&amp;)</source>
+        <translation>Esperluette (&amp;&amp;)</translation>
+    </message>
+    <message>
+        <source>Filename including extension</source>
+        <translation>Nom de fichier avec extension</translation>
+    </message>
+    <message>
+        <source>Filename only (no extension)</source>
+        <translation>Nom de fichier seul (sans extension)</translation>
+    </message>
+    <message>
+        <source>Extension only (no filename)</source>
+        <translation>Extension seule (sans nom)</translation>
+    </message>
+    <message>
+        <source>Modify date (long format)</source>
+        <translation>Date de modification (format long)</translation>
+    </message>
+    <message>
+        <source>Modify date (short format)</source>
+        <translation>Date de modification (format court)</translation>
+    </message>
+    <message>
+        <source>Modify time</source>
+        <translation>Heure de modification</translation>
+    </message>
+    <message>
+        <source>Create date (long format)</source>
+        <translation>Date de création (format long)</translation>
+    </message>
+    <message>
+        <source>Create date (short format)</source>
+        <translation>Date de création (format court)</translation>
+    </message>
+    <message>
+        <source>Create time</source>
+        <translation>Heure de création</translation>
+    </message>
+    <message>
+        <source>File size</source>
+        <translation>Taille du fichier</translation>
+    </message>
+    <message>
+        <source>Width x Height (pixels)</source>
+        <translation>Largeur x hauteur (pixels)</translation>
+    </message>
+    <message>
+        <source>Width (pixels)</source>
+        <translation>Largeur (pixels)</translation>
+    </message>
+    <message>
+        <source>Height (pixels)</source>
+        <translation>Hauteur (pixels)</translation>
+    </message>
+    <message>
+        <source>Number of colors</source>
+        <translation>Nombre de couleurs</translation>
+    </message>
+    <message>
+        <source>Number of bits per pixels</source>
+        <translation>Bits par pixel</translation>
+    </message>
+    <message>
+        <source>Sequential number</source>
+        <translation>Numéro d’ordre</translation>
+    </message>
+    <message>
+        <source>Blank line (reserve space)</source>
+        <translation>Ligne vide (réserver l’espace)</translation>
+    </message>
+    <message>
+        <source>Backslash character (\)</source>
+        <translation>Barre oblique inverse (\)</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Fichier</translation>
+    </message>
+    <message>
+        <source>Others</source>
+        <translation>Autres</translation>
+    </message>
+</context>
+<context>
+    <name>TdlgAddPreset</name>
+    <message>
+        <source>Add/Save Layout Preset</source>
+        <translation>Ajouter/enregistrer un modèle de mise en page</translation>
+    </message>
+    <message>
+        <source>Add new preset</source>
+        <translation>Ajouter un nouveau modèle</translation>
+    </message>
+    <message>
+        <source>Save existing preset</source>
+        <translation>Enregistrer un modèle existant</translation>
+    </message>
+</context>
+<context>
+    <name>TdlgBackground</name>
+    <message>
+        <source>Background / Logo</source>
+        <translation>Arrière-plan / logo</translation>
+    </message>
+    <message>
+        <source>No file selected</source>
+        <translation>Aucun fichier sélectionné</translation>
+    </message>
+    <message>
+        <source>Background/logo files</source>
+        <translation>Fichiers d’arrière-plan ou de logo</translation>
+    </message>
+    <message>
+        <source>Image file...</source>
+        <translation>Fichier image...</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Effacer</translation>
+    </message>
+    <message>
+        <source> Opacity </source>
+        <translation> Opacité </translation>
+    </message>
+    <message>
+        <source>Transparent</source>
+        <translation>Transparent</translation>
+    </message>
+    <message>
+        <source>Opaque</source>
+        <translation>Opaque</translation>
+    </message>
+    <message>
+        <source>Add as background</source>
+        <translation>Ajouter comme arrière-plan</translation>
+    </message>
+    <message>
+        <source> Position </source>
+        <translation> Position </translation>
+    </message>
+    <message>
+        <source>Top Left</source>
+        <translation>En haut à gauche</translation>
+    </message>
+    <message>
+        <source>Top Center</source>
+        <translation>En haut au centre</translation>
+    </message>
+    <message>
+        <source>Top Right</source>
+        <translation>En haut à droite</translation>
+    </message>
+    <message>
+        <source>Bottom Left</source>
+        <translation>En bas à gauche</translation>
+    </message>
+    <message>
+        <source>Bottom Center</source>
+        <translation>En bas au centre</translation>
+    </message>
+    <message>
+        <source>Bottom Right</source>
+        <translation>En bas à droite</translation>
+    </message>
+    <message>
+        <source> Size </source>
+        <translation> Taille </translation>
+    </message>
+    <message>
+        <source>inch</source>
+        <translation>pouce</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>Height:</source>
+        <translation>Hauteur :</translation>
+    </message>
+    <message>
+        <source>Add as logo</source>
+        <translation>Ajouter comme logo</translation>
+    </message>
+    <message>
+        <source>Open Image</source>
+        <translation>Ouvrir une image</translation>
+    </message>
+</context>
+<context>
+    <name>TdlgCustomPdfSize</name>
+    <message>
+        <source>Custom format</source>
+        <translation>Format personnalisé</translation>
+    </message>
+    <message>
+        <source>inch</source>
+        <translation>pouce</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>Unit:</source>
+        <translation>Unité :</translation>
+    </message>
+    <message>
+        <source>Width:</source>
+        <translation>Largeur :</translation>
+    </message>
+    <message>
+        <source>Height:</source>
+        <translation>Hauteur :</translation>
+    </message>
+</context>
+<context>
+    <name>TdlgModeWizard</name>
+    <message>
+        <source>Select Page Mode</source>
+        <translation>Choisir le mode de page</translation>
+    </message>
+    <message>
+        <source>Which kind of layout do you want to create?</source>
+        <translation>Quel type de mise en page voulez-vous créer ?</translation>
+    </message>
+    <message>
+        <source>Simple Page</source>
+        <translation>Page simple</translation>
+    </message>
+    <message>
+        <source>One full size image per page. Image size depends on paper size.</source>
+        <translation>Une image pleine taille par page. La taille de l’image dépend du format du papier.</translation>
+    </message>
+    <message>
+        <source>Fixed Photo Size</source>
+        <translation>Format photo fixe</translation>
+    </message>
+    <message>
+        <source>Multiple fixed size images on a page. Includes standard photo formats.</source>
+        <translation>Plusieurs images de taille fixe sur une page. Formats photo standard inclus.</translation>
+    </message>
+    <message>
+        <source>Flexible Grid Layout</source>
+        <translation>Grille flexible</translation>
+    </message>
+    <message>
+        <source>Images in columns and rows with captions. Pages with custom background or logo.</source>
+        <translation>Images en colonnes et en lignes avec légendes. Pages avec arrière-plan ou logo personnalisés.</translation>
+    </message>
+    <message>
+        <source>Mark all files</source>
+        <translation>Cocher tous les fichiers</translation>
+    </message>
+    <message>
+        <source>Do not show this dialog again</source>
+        <translation>Ne plus afficher cette boîte de dialogue</translation>
+    </message>
+</context>
+<context>
+    <name>Trash</name>
+    <message>
+        <source>&quot;%1&quot; does not exist.</source>
+        <translation>« %1 » n’existe pas.</translation>
+    </message>
+    <message>
+        <source>Could not create the folder &quot;%1&quot;.</source>
+        <translation>Impossible de créer le dossier « %1 ».</translation>
+    </message>
+    <message>
+        <source>Could not move &quot;%1&quot; to the trash: %2</source>
+        <translation>Impossible de mettre « %1 » à la corbeille : %2</translation>
+    </message>
+    <message>
+        <source>no trash can hold it</source>
+        <translation>aucune corbeille ne peut l’accueillir</translation>
+    </message>
+    <message>
+        <source>Moving &quot;%1&quot; to the trash could not be confirmed.</source>
+        <translation>Le déplacement de « %1 » vers la corbeille n’a pas pu être confirmé.</translation>
+    </message>
+</context>
+</TS>
