@@ -280,6 +280,8 @@ bool SavePreferences(const TSettingsPaths &paths, const TPreferences &prefs, QSt
             ok = false;
         }
     }
+    // What OK stores is in force at once, written or not.
+    ApplyDecoderPreferences(prefs);
     return ok;
 }
 

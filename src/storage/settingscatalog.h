@@ -230,10 +230,11 @@ QString DefaultThumbCacheFolder(const TSettingsPaths &paths);
 void LoadPreferences(const TSettingsPaths &paths, TPreferences &prefs, QStringList *warnings = nullptr);
 // Hands the preferences that are settings of the picture decoders to them
 // (EnableCMS: colour management for the whole program). The preference
-// load calls it; the preferences dialog calls it when OK changes them.
+// load and SavePreferences call it.
 void ApplyDecoderPreferences(const TPreferences &prefs);
 // What the preferences dialog stores on OK (the thumbnail size itself is
-// stored by the browser when it closes).
+// stored by the browser when it closes); the decoders' preferences take
+// effect at once (ApplyDecoderPreferences).
 bool SavePreferences(const TSettingsPaths &paths, const TPreferences &prefs, QString *error = nullptr);
 
 // Scaling filter for a stored quality; anything but 0, 1, 2 counts as 1.

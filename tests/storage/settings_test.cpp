@@ -367,16 +367,18 @@ TEST_F(SettingsTest, PreferencesSavedAndLoaded)
     EXPECT_TRUE(back == prefs);
 }
 
-TEST_F(SettingsTest, PreferenceLoadSwitchesTheDecodersColourManagement)
+TEST_F(SettingsTest, PreferenceLoadAndSaveSwitchTheDecodersColourManagement)
 {
     for (const bool on : {false, true}) {
         TPreferences prefs;
         prefs.EnableCMS = on;
+        colour::SetEnabled(!on);
         ASSERT_TRUE(SavePreferences(paths, prefs));
+        EXPECT_EQ(colour::Enabled(), on) << "after OK";
         colour::SetEnabled(!on);
         TPreferences back;
         LoadPreferences(paths, back);
-        EXPECT_EQ(colour::Enabled(), on);
+        EXPECT_EQ(colour::Enabled(), on) << "at start";
     }
 }
 
