@@ -2,6 +2,41 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>ColorScheme</name>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Schwarz</translation>
+    </message>
+    <message>
+        <source>Charcoal</source>
+        <translation>Anthrazit</translation>
+    </message>
+    <message>
+        <source>Desert</source>
+        <translation>Wüste</translation>
+    </message>
+    <message>
+        <source>Fashion</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>Nature</source>
+        <translation>Natur</translation>
+    </message>
+    <message>
+        <source>Ocean</source>
+        <translation>Ozean</translation>
+    </message>
+    <message>
+        <source>Princess</source>
+        <translation>Prinzessin</translation>
+    </message>
+</context>
+<context>
     <name>FileOps</name>
     <message>
         <source>%1 &quot;%2&quot;: %3</source>
@@ -1524,6 +1559,169 @@
     <message>
         <source>Number of copies:</source>
         <translation>Anzahl der Kopien:</translation>
+    </message>
+</context>
+<context>
+    <name>TOptionsForm</name>
+    <message>
+        <source>Preferences</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source> Fit to Screen </source>
+        <translation> An Bildschirm anpassen </translation>
+    </message>
+    <message>
+        <source>Reduce if larger than screen</source>
+        <translation>Verkleinern, wenn größer als der Bildschirm</translation>
+    </message>
+    <message>
+        <source>Magnify if smaller than screen</source>
+        <translation>Vergrößern, wenn kleiner als der Bildschirm</translation>
+    </message>
+    <message>
+        <source>Reset for each picture</source>
+        <translation>Für jedes Bild zurücksetzen</translation>
+    </message>
+    <message>
+        <source> Quality </source>
+        <translation> Qualität </translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <translation>Schnell</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <translation>Beste</translation>
+    </message>
+    <message>
+        <source> Mouse Wheel </source>
+        <translation> Mausrad </translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoomen</translation>
+    </message>
+    <message>
+        <source>Next/previous picture</source>
+        <translation>Nächstes/vorheriges Bild</translation>
+    </message>
+    <message>
+        <source> Multi Monitor </source>
+        <translation> Mehrere Bildschirme </translation>
+    </message>
+    <message>
+        <source>Show viewer on second screen</source>
+        <translation>Betrachter auf dem zweiten Bildschirm zeigen</translation>
+    </message>
+    <message>
+        <source>Enable color management (ICM)</source>
+        <translation>Farbmanagement einschalten (ICM)</translation>
+    </message>
+    <message>
+        <source>Viewer</source>
+        <translation>Betrachter</translation>
+    </message>
+    <message>
+        <source> Thumbnail Size </source>
+        <translation> Miniaturgröße </translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Hide filename</source>
+        <translation>Dateinamen ausblenden</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Breite</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>Höhe</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Automatisch</translation>
+    </message>
+    <message>
+        <source>High (slower)</source>
+        <translation>Hoch (langsamer)</translation>
+    </message>
+    <message>
+        <source> Cache </source>
+        <translation> Zwischenspeicher </translation>
+    </message>
+    <message>
+        <source>Store cache files centrally</source>
+        <translation>Zwischenspeicher zentral ablegen</translation>
+    </message>
+    <message>
+        <source>Cache Folder...</source>
+        <translation>Speicherordner...</translation>
+    </message>
+    <message>
+        <source>Thumbnails</source>
+        <translation>Miniaturen</translation>
+    </message>
+    <message>
+        <source> Initial Folder </source>
+        <translation> Startordner </translation>
+    </message>
+    <message>
+        <source>Folder last opened</source>
+        <translation>Zuletzt geöffneter Ordner</translation>
+    </message>
+    <message>
+        <source>Specific folder:</source>
+        <translation>Bestimmter Ordner:</translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation>Durchsuchen...</translation>
+    </message>
+    <message>
+        <source> Double Click </source>
+        <translation> Doppelklick </translation>
+    </message>
+    <message>
+        <source>Launch associated application</source>
+        <translation>Zugeordnetes Programm starten</translation>
+    </message>
+    <message>
+        <source>View picture in fullscreen mode</source>
+        <translation>Bild im Vollbild anzeigen</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Select the initial folder</source>
+        <translation>Startordner auswählen</translation>
+    </message>
+    <message>
+        <source>Select the location for the cache files</source>
+        <translation>Ablageort für den Zwischenspeicher auswählen</translation>
     </message>
 </context>
 <context>

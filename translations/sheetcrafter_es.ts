@@ -2,6 +2,41 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
 <context>
+    <name>ColorScheme</name>
+    <message>
+        <source>Standard</source>
+        <translation>Estándar</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Negro</translation>
+    </message>
+    <message>
+        <source>Charcoal</source>
+        <translation>Carbón</translation>
+    </message>
+    <message>
+        <source>Desert</source>
+        <translation>Desierto</translation>
+    </message>
+    <message>
+        <source>Fashion</source>
+        <translation>Moda</translation>
+    </message>
+    <message>
+        <source>Nature</source>
+        <translation>Naturaleza</translation>
+    </message>
+    <message>
+        <source>Ocean</source>
+        <translation>Océano</translation>
+    </message>
+    <message>
+        <source>Princess</source>
+        <translation>Princesa</translation>
+    </message>
+</context>
+<context>
     <name>FileOps</name>
     <message>
         <source>%1 &quot;%2&quot;: %3</source>
@@ -1524,6 +1559,169 @@
     <message>
         <source>Number of copies:</source>
         <translation>Número de copias:</translation>
+    </message>
+</context>
+<context>
+    <name>TOptionsForm</name>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferencias</translation>
+    </message>
+    <message>
+        <source> Fit to Screen </source>
+        <translation> Ajustar a la pantalla </translation>
+    </message>
+    <message>
+        <source>Reduce if larger than screen</source>
+        <translation>Reducir si es mayor que la pantalla</translation>
+    </message>
+    <message>
+        <source>Magnify if smaller than screen</source>
+        <translation>Ampliar si es menor que la pantalla</translation>
+    </message>
+    <message>
+        <source>Reset for each picture</source>
+        <translation>Restablecer en cada imagen</translation>
+    </message>
+    <message>
+        <source> Quality </source>
+        <translation> Calidad </translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <translation>Rápida</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <translation>Óptima</translation>
+    </message>
+    <message>
+        <source> Mouse Wheel </source>
+        <translation> Rueda del ratón </translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Next/previous picture</source>
+        <translation>Imagen siguiente/anterior</translation>
+    </message>
+    <message>
+        <source> Multi Monitor </source>
+        <translation> Varios monitores </translation>
+    </message>
+    <message>
+        <source>Show viewer on second screen</source>
+        <translation>Mostrar el visor en la segunda pantalla</translation>
+    </message>
+    <message>
+        <source>Enable color management (ICM)</source>
+        <translation>Activar la gestión del color (ICM)</translation>
+    </message>
+    <message>
+        <source>Viewer</source>
+        <translation>Visor</translation>
+    </message>
+    <message>
+        <source> Thumbnail Size </source>
+        <translation> Tamaño de miniatura </translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Predeterminado</translation>
+    </message>
+    <message>
+        <source>Hide filename</source>
+        <translation>Ocultar el nombre de archivo</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Ancho</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>Alto</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Automática</translation>
+    </message>
+    <message>
+        <source>High (slower)</source>
+        <translation>Alta (más lenta)</translation>
+    </message>
+    <message>
+        <source> Cache </source>
+        <translation> Caché </translation>
+    </message>
+    <message>
+        <source>Store cache files centrally</source>
+        <translation>Guardar la caché en un lugar central</translation>
+    </message>
+    <message>
+        <source>Cache Folder...</source>
+        <translation>Carpeta de caché...</translation>
+    </message>
+    <message>
+        <source>Thumbnails</source>
+        <translation>Miniaturas</translation>
+    </message>
+    <message>
+        <source> Initial Folder </source>
+        <translation> Carpeta inicial </translation>
+    </message>
+    <message>
+        <source>Folder last opened</source>
+        <translation>Última carpeta abierta</translation>
+    </message>
+    <message>
+        <source>Specific folder:</source>
+        <translation>Carpeta concreta:</translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation>Examinar...</translation>
+    </message>
+    <message>
+        <source> Double Click </source>
+        <translation> Doble clic </translation>
+    </message>
+    <message>
+        <source>Launch associated application</source>
+        <translation>Abrir con la aplicación asociada</translation>
+    </message>
+    <message>
+        <source>View picture in fullscreen mode</source>
+        <translation>Ver la imagen a pantalla completa</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Inicio</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Ayuda</translation>
+    </message>
+    <message>
+        <source>Select the initial folder</source>
+        <translation>Seleccione la carpeta inicial</translation>
+    </message>
+    <message>
+        <source>Select the location for the cache files</source>
+        <translation>Seleccione la ubicación de la caché</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,41 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
 <context>
+    <name>ColorScheme</name>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Noir</translation>
+    </message>
+    <message>
+        <source>Charcoal</source>
+        <translation>Anthracite</translation>
+    </message>
+    <message>
+        <source>Desert</source>
+        <translation>Désert</translation>
+    </message>
+    <message>
+        <source>Fashion</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>Nature</source>
+        <translation>Nature</translation>
+    </message>
+    <message>
+        <source>Ocean</source>
+        <translation>Océan</translation>
+    </message>
+    <message>
+        <source>Princess</source>
+        <translation>Princesse</translation>
+    </message>
+</context>
+<context>
     <name>FileOps</name>
     <message>
         <source>%1 &quot;%2&quot;: %3</source>
@@ -1524,6 +1559,169 @@
     <message>
         <source>Number of copies:</source>
         <translation>Nombre de copies :</translation>
+    </message>
+</context>
+<context>
+    <name>TOptionsForm</name>
+    <message>
+        <source>Preferences</source>
+        <translation>Préférences</translation>
+    </message>
+    <message>
+        <source> Fit to Screen </source>
+        <translation> Ajuster à l’écran </translation>
+    </message>
+    <message>
+        <source>Reduce if larger than screen</source>
+        <translation>Réduire si plus grande que l’écran</translation>
+    </message>
+    <message>
+        <source>Magnify if smaller than screen</source>
+        <translation>Agrandir si plus petite que l’écran</translation>
+    </message>
+    <message>
+        <source>Reset for each picture</source>
+        <translation>Réinitialiser pour chaque image</translation>
+    </message>
+    <message>
+        <source> Quality </source>
+        <translation> Qualité </translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <translation>Rapide</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normale</translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <translation>Optimale</translation>
+    </message>
+    <message>
+        <source> Mouse Wheel </source>
+        <translation> Molette de la souris </translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Next/previous picture</source>
+        <translation>Image suivante/précédente</translation>
+    </message>
+    <message>
+        <source> Multi Monitor </source>
+        <translation> Plusieurs écrans </translation>
+    </message>
+    <message>
+        <source>Show viewer on second screen</source>
+        <translation>Afficher la visionneuse sur le second écran</translation>
+    </message>
+    <message>
+        <source>Enable color management (ICM)</source>
+        <translation>Activer la gestion des couleurs (ICM)</translation>
+    </message>
+    <message>
+        <source>Viewer</source>
+        <translation>Visionneuse</translation>
+    </message>
+    <message>
+        <source> Thumbnail Size </source>
+        <translation> Taille des miniatures </translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Par défaut</translation>
+    </message>
+    <message>
+        <source>Hide filename</source>
+        <translation>Masquer le nom de fichier</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Largeur</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>Hauteur</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Automatique</translation>
+    </message>
+    <message>
+        <source>High (slower)</source>
+        <translation>Élevée (plus lente)</translation>
+    </message>
+    <message>
+        <source> Cache </source>
+        <translation> Cache </translation>
+    </message>
+    <message>
+        <source>Store cache files centrally</source>
+        <translation>Stocker le cache de façon centralisée</translation>
+    </message>
+    <message>
+        <source>Cache Folder...</source>
+        <translation>Dossier du cache...</translation>
+    </message>
+    <message>
+        <source>Thumbnails</source>
+        <translation>Miniatures</translation>
+    </message>
+    <message>
+        <source> Initial Folder </source>
+        <translation> Dossier de départ </translation>
+    </message>
+    <message>
+        <source>Folder last opened</source>
+        <translation>Dernier dossier ouvert</translation>
+    </message>
+    <message>
+        <source>Specific folder:</source>
+        <translation>Dossier précis :</translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation>Parcourir...</translation>
+    </message>
+    <message>
+        <source> Double Click </source>
+        <translation> Double-clic </translation>
+    </message>
+    <message>
+        <source>Launch associated application</source>
+        <translation>Lancer l’application associée</translation>
+    </message>
+    <message>
+        <source>View picture in fullscreen mode</source>
+        <translation>Afficher l’image en plein écran</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Démarrage</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>Select the initial folder</source>
+        <translation>Choisissez le dossier de départ</translation>
+    </message>
+    <message>
+        <source>Select the location for the cache files</source>
+        <translation>Choisissez l’emplacement du cache</translation>
     </message>
 </context>
 <context>

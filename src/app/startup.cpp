@@ -4,6 +4,7 @@
 #include "app/splash.h"
 #include "browser/mainform.h"
 #include "browser/mainformlink.h"
+#include "browser/optionsform.h"
 #include "engine/appstate.h"
 #include "engine/cellrender.h"
 #include "layout/layoutform.h"
@@ -64,6 +65,8 @@ TWindows::TWindows(TAppState &app) : m_app(app)
         m_wizardMode = int(wizard->SelectedMode);
         return true;
     };
+    options = std::make_unique<TOptionsForm>(main.get());
+    h.showPreferences = [this] { main->ExecutePreferences(*options); };
     h.showLayoutWindow = [this] {
         EnsureLayoutWindow();
         layout->currentdir = m_app.currentdir;

@@ -12,6 +12,7 @@ class TMainFormLink;
 class TPrinterCaps;
 class TStartPrinterQuery;
 class TdlgModeWizard;
+class TOptionsForm;
 struct TAppState;
 
 // What the arguments ask the windows to do.
@@ -36,6 +37,7 @@ public:
     std::unique_ptr<TMainForm> main;
     std::unique_ptr<TLayoutForm> layout;
     std::unique_ptr<TdlgModeWizard> wizard;
+    std::unique_ptr<TOptionsForm> options;
 
 private:
     TAppState &m_app;

@@ -84,8 +84,12 @@ TMainForm::TMainForm(TAppState &app, QWidget *parent) : QMainWindow(parent), m_a
     createActions();
     createWidgets();
     createMenus();
+    createSchemeAndLanguageActions();
     createToolBars();
     loadState();
+    SetColorScheme();
+    LanguageCheck();
+    ImageEnView1->SetResampleFilter(m_app.prefs.ResampleFilter);
 
     ApplyListStyle(liststyle);
     acPicturePreview->setChecked(m_app.prefs.ShowPicture);

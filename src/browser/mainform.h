@@ -3,6 +3,7 @@
 // tool bars. It holds no layout logic: marks become the picture list through
 // FillPicList and the layout window takes over from there.
 #include "browser/shelllist.h"
+#include "platform/settingsstore.h"
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
@@ -98,6 +99,18 @@ public:
     // "Create Layout...".
     void acPrintLayoutExecute();
 
+    // The colour scheme in ColorScheme() applied to the list, the tree, the
+    // address box and the preview; its action is checked.
+    void SetColorScheme();
+    int ColorScheme() const;
+    // Checks the action of the interface language in use.
+    void LanguageCheck();
+    // "Preferences...": shows `dialog` over the window and, on OK, applies
+    // and stores its values.
+    void ExecutePreferences(class TOptionsForm &dialog);
+    // Runs the preferences dialog modally (replaced by tests).
+    std::function<int(QDialog *dialog)> runPreferencesDialog;
+
     QString CurrentDir;   // with a trailing '/'
     QString CurrentFile;  // name of the focused, selected file
     QString CurrentPath;  // its full path
@@ -155,6 +168,8 @@ signals:
     void folderEntered(const QString &folder);
     // A folder could not be read.
     void folderFailed(const QString &folder);
+    // OK in the preferences dialog applied new values (`before`: the old ones).
+    void preferencesApplied(const TPreferences &before);
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -163,6 +178,8 @@ protected:
 
 private:
     void createActions();
+    void createSchemeAndLanguageActions();
+    void ApplyPreferences(const TPreferences &before);
     void createMenus();
     void createToolBars();
     void createWidgets();

@@ -77,8 +77,14 @@ void TPreviewView::paintEvent(QPaintEvent *)
     for (int i = 4; i >= 1; --i) {
         p.fillRect(target.translated(i, i), QColor(0, 0, 0, 18 + 6 * (4 - i)));
     }
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, m_filter != rfNearest);
     p.drawImage(target, m_image);
+}
+
+void TPreviewView::SetResampleFilter(TResampleFilter filter)
+{
+    m_filter = filter;
+    update();
 }
 
 void TPreviewView::mouseReleaseEvent(QMouseEvent *e)

@@ -5,6 +5,7 @@
 #include <QFutureWatcher>
 #include <QImage>
 #include <QWidget>
+#include "platform/settingsstore.h"
 
 class TPreviewView : public QWidget {
     Q_OBJECT
@@ -19,6 +20,9 @@ public:
     bool HasPicture() const { return !m_image.isNull(); }
     // Waits for a running decode (tests).
     void WaitForLoad();
+    // How the picture is scaled to the pane (the preferences' quality).
+    void SetResampleFilter(TResampleFilter filter);
+    TResampleFilter ResampleFilter() const { return m_filter; }
 
 signals:
     void clicked();
@@ -33,4 +37,5 @@ private:
     QString m_path;
     quint64 m_generation = 0;
     bool m_loading = false;
+    TResampleFilter m_filter = rfFastLinear;
 };

@@ -1,4 +1,5 @@
 #include "browser/shelllist.h"
+#include "browser/colorschemes.h"
 #include "browser/columnsettings.h"
 #include "browser/filelistmodel.h"
 #include "browser/grouping.h"
@@ -29,31 +30,21 @@ constexpr int kListCellHeight = 18;
 void PaintGroupHeader(QPainter *p, const QStyleOptionViewItem &option, const QString &caption)
 {
     p->save();
+    const TListColors &colors = ListColors();
     QFont font = option.font;
     font.setBold(true);
     const QFontMetrics fm(font);
+    // The scheme's band, fading into the list's background to the right.
+    const QRect band = option.rect.adjusted(2, 1, -2, -1);
+    QLinearGradient g(band.left(), 0, band.right(), 0);
+    g.setColorAt(0, colors.band);
+    g.setColorAt(1, colors.background);
+    p->fillRect(band, g);
     const QRect r = option.rect.adjusted(6, 0, -6, 0);
     const QString text = fm.elidedText(caption, Qt::ElideRight, std::max(0, r.width() - 40));
-    // The caption in a darker shade of the selection colour, as a heading
-    // (from the active colours: a header is a disabled row).
-    QColor ink = option.palette.color(QPalette::Active, QPalette::Highlight);
-    if (ink.lightness() > 140)
-        ink = ink.darker(150);
     p->setFont(font);
-    p->setPen(ink);
+    p->setPen(colors.text);
     p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text);
-    const int x = r.left() + fm.horizontalAdvance(text) + 8;
-    const int y = r.center().y() + 1;
-    if (x < r.right()) {
-        QLinearGradient g(x, 0, r.right(), 0);
-        QColor line = ink;
-        line.setAlpha(140);
-        g.setColorAt(0, line);
-        line.setAlpha(0);
-        g.setColorAt(1, line);
-        p->setPen(QPen(QBrush(g), 1));
-        p->drawLine(x, y, r.right(), y);
-    }
     p->restore();
 }
 
@@ -128,13 +119,14 @@ void TThumbDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, cons
     if (marked)
         p->fillRect(cell, m_band);
     if (selected) {
-        QColor hl = option.palette.highlight().color();
-        hl.setAlpha(marked ? 110 : 70);
-        p->fillRect(cell, hl);
-        p->setPen(QPen(option.palette.highlight().color(), 1));
-        p->drawRect(cell.adjusted(0, 0, -1, -1));
+        // A 2-pixel frame in the selection colour (the inactive one while
+        // the list has no focus) around the band or the background.
+        const bool focused = option.state & QStyle::State_HasFocus || (m_view && m_view->hasFocus());
+        const QColor frame = option.palette.color(focused ? QPalette::Active : QPalette::Inactive, QPalette::Highlight);
+        p->setPen(QPen(frame, 2));
+        p->drawRect(QRectF(cell).adjusted(1, 1, -1, -1));
     } else if (option.state & QStyle::State_MouseOver) {
-        p->setPen(QPen(option.palette.mid().color(), 1));
+        p->setPen(QPen(m_band, 1));
         p->drawRect(cell.adjusted(0, 0, -1, -1));
     }
 

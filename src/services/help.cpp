@@ -8,6 +8,7 @@
 
 namespace {
 QString g_helpFilePath;
+QString g_helpLanguage;
 TUrlOpener g_opener;
 
 void CouldNotOpen(QWidget *parent, const QString &text)
@@ -44,6 +45,7 @@ QString DefaultHelpRoot()
 
 void SetHelpFilePath(const QString &language)
 {
+    g_helpLanguage = language;
     g_helpFilePath = HelpFilePath(DefaultHelpRoot(), language);
 }
 
@@ -90,4 +92,40 @@ void OpenFollowUsPage(QWidget *parent)
 {
     if (!OpenUrl(QUrl(QStringLiteral("https://www.orvelan.com/follow-us/"))))
         CouldNotOpen(parent, QStringLiteral("Could not open Browser"));
+}
+
+QUrl HelpTopicUrl(const QString &helpRoot, const QString &language, const QString &topic)
+{
+    const QDir root(helpRoot);
+    const qsizetype hash = topic.indexOf(QLatin1Char('#'));
+    const QString page = (hash < 0 ? topic : topic.left(hash)) + QStringLiteral(".html");
+    const QString anchor = hash < 0 ? QString() : topic.mid(hash + 1);
+    const QString lang = language.left(2).toLower();
+    QStringList candidates;
+    if (lang.size() == 2 && lang != QLatin1String("en"))
+        candidates << root.filePath(lang + QLatin1Char('/') + page);
+    candidates << root.filePath(page);
+    for (const QString &c : candidates) {
+        if (QFileInfo::exists(c)) {
+            QUrl url = QUrl::fromLocalFile(c);
+            if (!anchor.isEmpty())
+                url.setFragment(anchor);
+            return url;
+        }
+    }
+    return QUrl::fromLocalFile(HelpFilePath(helpRoot, language));
+}
+
+bool OpenHelpTopic(QWidget *parent, const QString &topic)
+{
+    const QUrl url = HelpTopicUrl(DefaultHelpRoot(), g_helpLanguage, topic);
+    if (!QFileInfo::exists(url.toLocalFile())) {
+        CouldNotOpen(parent, QCoreApplication::translate("Help", "The user guide %1 is missing.").arg(url.toLocalFile()));
+        return false;
+    }
+    if (!OpenUrl(url)) {
+        CouldNotOpen(parent, QCoreApplication::translate("Help", "Could not open Browser"));
+        return false;
+    }
+    return true;
 }

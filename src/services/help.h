@@ -17,6 +17,15 @@ QString DefaultHelpRoot();
 void SetHelpFilePath(const QString &language);
 QString CurrentHelpFilePath();
 
+// A topic of the guide: "page" or "page#anchor" (the page's name without
+// ".html"). The page comes from <helpRoot>/<language>/ when the guide is
+// translated into the interface language, else from <helpRoot>; a page that
+// does not exist gives the start page. The anchor is kept as the fragment.
+QUrl HelpTopicUrl(const QString &helpRoot, const QString &language, const QString &topic);
+// The Help buttons and F1 of the windows and dialogs: opens the topic in the
+// guide of the current interface language.
+bool OpenHelpTopic(QWidget *parent, const QString &topic);
+
 // How a web page or file is opened; tests replace it. Returns false when no
 // program could be started for it.
 using TUrlOpener = std::function<bool(const QUrl &)>;
