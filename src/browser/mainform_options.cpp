@@ -137,7 +137,6 @@ void TMainForm::ApplyPreferences(const TPreferences &before)
 {
     const TPreferences &p = m_app.prefs;
     ImageEnView1->SetResampleFilter(p.ResampleFilter);
-    ApplyDecoderPreferences(p);
     {
         const QSignalBlocker block(ShellList);
         m_thumbs->Configure(p.CacheFileLocation, p.CacheSingleFile, p.ThumbsQuality);
