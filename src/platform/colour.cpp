@@ -4,7 +4,9 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QStandardPaths>
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <cmath>
 #include <mutex>
 #include <lcms2.h>
@@ -13,15 +15,45 @@ Q_LOGGING_CATEGORY(lcColour, "sheetcrafter.colour", QtInfoMsg)
 
 namespace colour {
 
+// For RGB profiles made of a matrix and curves, which is what cameras,
+// phones and editors embed (Adobe RGB, Display P3, ProPhoto): the same
+// conversion lcms2 builds, evaluated as three curve tables, one matrix and
+// a fine table of sRGB's curve, several times faster than the general
+// evaluation. Between two such profiles the perceptual intent is the
+// colorimetric one and both blacks are zero, so black-point compensation
+// changes nothing.
+struct TMatrixShaper {
+    float curve[3][256];     // stored sample to linear light, per channel
+    float matrix[3][3];      // linear light of the profile to linear sRGB
+    static constexpr int kSteps = 16384;
+    uchar encode[kSteps + 1];  // linear sRGB (0..1 in kSteps) to its 8-bit sample
+
+    void Apply(const uchar *in, uchar *out, int pixels) const
+    {
+        for (int i = 0; i < pixels; ++i, in += 3, out += 3) {
+            const float r = curve[0][in[0]], g = curve[1][in[1]], b = curve[2][in[2]];
+            for (int c = 0; c < 3; ++c) {
+                float v = matrix[c][0] * r + matrix[c][1] * g + matrix[c][2] * b;
+                v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+                out[c] = encode[int(v * kSteps + 0.5f)];
+            }
+        }
+    }
+};
+
 class TToSrgb {
 public:
-    TToSrgb(cmsHTRANSFORM t, TSamples s) : transform(t), samples(s) {}
+    TToSrgb(cmsHTRANSFORM t, TSamples s, std::unique_ptr<TMatrixShaper> f)
+        : transform(t), samples(s), fast(std::move(f))
+    {
+    }
     ~TToSrgb() { cmsDeleteTransform(transform); }
     TToSrgb(const TToSrgb &) = delete;
     TToSrgb &operator=(const TToSrgb &) = delete;
 
     cmsHTRANSFORM transform;
     TSamples samples;
+    std::unique_ptr<TMatrixShaper> fast;  // Rgb samples of a matrix-and-curves profile
 };
 
 namespace {
@@ -100,6 +132,29 @@ cmsColorSpaceSignature spaceOf(TSamples s)
     return cmsSigRgbData;
 }
 
+struct TSrgbFacts {
+    cmsCIEXYZ colorants[3];
+    cmsToneCurve *curve;
+};
+
+const TSrgbFacts &srgbFacts()
+{
+    static const TSrgbFacts facts = [] {
+        TSrgbFacts f;
+        cmsHPROFILE s = cmsCreate_sRGBProfile();
+        const cmsTagSignature tags[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag};
+        for (int i = 0; i < 3; ++i)
+            f.colorants[i] = *static_cast<cmsCIEXYZ *>(cmsReadTag(s, tags[i]));
+        f.curve = cmsDupToneCurve(static_cast<cmsToneCurve *>(cmsReadTag(s, cmsSigRedTRCTag)));
+        cmsCloseProfile(s);
+        return f;
+    }();
+    return facts;
+}
+
+const cmsTagSignature kColorantTags[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag};
+const cmsTagSignature kCurveTags[3] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
+
 // Whether an RGB profile is sRGB in all but name: a matrix and curves whose
 // colorants and tone curves match sRGB's closely enough that converting
 // would move no sample by more than about half a level. Cameras and phones
@@ -108,24 +163,10 @@ bool describesSrgb(cmsHPROFILE p)
 {
     if (cmsGetColorSpace(p) != cmsSigRgbData || !cmsIsMatrixShaper(p))
         return false;
-    static const struct TSrgbFacts {
-        cmsCIEXYZ colorants[3];
-        cmsToneCurve *curve;
-        TSrgbFacts()
-        {
-            cmsHPROFILE s = cmsCreate_sRGBProfile();
-            const cmsTagSignature tags[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag};
-            for (int i = 0; i < 3; ++i)
-                colorants[i] = *static_cast<cmsCIEXYZ *>(cmsReadTag(s, tags[i]));
-            curve = cmsDupToneCurve(static_cast<cmsToneCurve *>(cmsReadTag(s, cmsSigRedTRCTag)));
-            cmsCloseProfile(s);
-        }
-    } srgb;
-    const cmsTagSignature colorantTags[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag};
-    const cmsTagSignature curveTags[3] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
+    const TSrgbFacts &srgb = srgbFacts();
     for (int i = 0; i < 3; ++i) {
-        const auto *xyz = static_cast<const cmsCIEXYZ *>(cmsReadTag(p, colorantTags[i]));
-        const auto *curve = static_cast<const cmsToneCurve *>(cmsReadTag(p, curveTags[i]));
+        const auto *xyz = static_cast<const cmsCIEXYZ *>(cmsReadTag(p, kColorantTags[i]));
+        const auto *curve = static_cast<const cmsToneCurve *>(cmsReadTag(p, kCurveTags[i]));
         if (!xyz || !curve)
             return false;
         const cmsCIEXYZ &want = srgb.colorants[i];
@@ -139,6 +180,55 @@ bool describesSrgb(cmsHPROFILE p)
         }
     }
     return true;
+}
+
+// The tables of TMatrixShaper for an RGB matrix-and-curves profile; null
+// for any other profile or when its matrix cannot be inverted.
+std::unique_ptr<TMatrixShaper> matrixShaperOf(cmsHPROFILE p)
+{
+    if (cmsGetColorSpace(p) != cmsSigRgbData || !cmsIsMatrixShaper(p))
+        return nullptr;
+    auto fast = std::make_unique<TMatrixShaper>();
+    double src[3][3];  // XYZ (D50) of each channel, by column
+    for (int i = 0; i < 3; ++i) {
+        const auto *xyz = static_cast<const cmsCIEXYZ *>(cmsReadTag(p, kColorantTags[i]));
+        const auto *curve = static_cast<const cmsToneCurve *>(cmsReadTag(p, kCurveTags[i]));
+        if (!xyz || !curve)
+            return nullptr;
+        src[0][i] = xyz->X;
+        src[1][i] = xyz->Y;
+        src[2][i] = xyz->Z;
+        for (int v = 0; v < 256; ++v)
+            fast->curve[i][v] = cmsEvalToneCurveFloat(curve, float(v) / 255.0f);
+    }
+    const TSrgbFacts &srgb = srgbFacts();
+    double m[3][3];
+    for (int i = 0; i < 3; ++i) {
+        m[0][i] = srgb.colorants[i].X;
+        m[1][i] = srgb.colorants[i].Y;
+        m[2][i] = srgb.colorants[i].Z;
+    }
+    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1])
+                       - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0])
+                       + m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    if (std::fabs(det) < 1e-9)
+        return nullptr;
+    double inv[3][3];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            // Cofactor of m[c][r], over the determinant.
+            const int r1 = (c + 1) % 3, r2 = (c + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
+            inv[r][c] = (m[r1][c1] * m[r2][c2] - m[r1][c2] * m[r2][c1]) / det;
+        }
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            fast->matrix[r][c] = float(inv[r][0] * src[0][c] + inv[r][1] * src[1][c] + inv[r][2] * src[2][c]);
+    for (int k = 0; k <= TMatrixShaper::kSteps; ++k) {
+        const double v = double(k) / TMatrixShaper::kSteps;
+        const double e = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055;
+        fast->encode[k] = uchar(std::clamp(int(std::lround(e * 255.0)), 0, 255));
+    }
+    return fast;
 }
 
 // Builds the transform for a profile already opened; null (with a note)
@@ -164,7 +254,8 @@ TTransform build(cmsHPROFILE source, TSamples samples, const char *what)
         return nullptr;
     }
     ++g_built;
-    return std::make_shared<const TToSrgb>(t, samples);
+    return std::make_shared<const TToSrgb>(t, samples,
+                                           samples == TSamples::Rgb ? matrixShaperOf(source) : nullptr);
 }
 
 // The cached transform for `key`, or one built by `make` and cached.
@@ -296,7 +387,11 @@ QByteArray ProfileFromPrimaries(const double white[2], const double primaries[6]
 
 void Apply(const TToSrgb &t, const void *in, void *out, int pixels)
 {
-    if (pixels > 0)
+    if (pixels <= 0)
+        return;
+    if (t.fast)
+        t.fast->Apply(static_cast<const uchar *>(in), static_cast<uchar *>(out), pixels);
+    else
         cmsDoTransform(t.transform, in, out, cmsUInt32Number(pixels));
 }
 
@@ -307,6 +402,11 @@ void ApplyToImage(const TToSrgb &t, QImage &image)
     const bool four = image.format() == QImage::Format_RGBA8888 && t.samples == TSamples::Rgba;
     if (image.isNull() || !(three || four))
         return;
+    if (t.fast) {
+        for (int y = 0; y < image.height(); ++y)
+            t.fast->Apply(image.scanLine(y), image.scanLine(y), image.width());
+        return;
+    }
     const auto bpl = cmsUInt32Number(image.bytesPerLine());
     uchar *bits = image.bits();
     cmsDoTransformLineStride(t.transform, bits, bits, cmsUInt32Number(image.width()),

@@ -562,3 +562,39 @@ TEST_F(ColourManagement, WebpJpeg2000AndHeifFollowTheirColourDescriptions)
 }
 
 }  // namespace
+
+namespace {
+
+// The transform of a matrix-and-curves profile agrees with lcms2's own
+// evaluation all over the colour cube, dark colours included.
+TEST_F(ColourManagement, RgbTransformAgreesWithLcmsOverTheCube)
+{
+    std::vector<uchar> cube;
+    for (int r = 0; r < 256; r += 15)
+        for (int g = 0; g < 256; g += 15)
+            for (int b = 0; b < 256; b += 15)
+                cube.insert(cube.end(), {uchar(r), uchar(g), uchar(b)});
+    for (int v = 0; v < 16; ++v)  // near black
+        cube.insert(cube.end(), {uchar(v), uchar(v / 2), uchar(v / 3)});
+    const int pixels = int(cube.size() / 3);
+    for (const QByteArray &icc : {adobeRgb(), displayP3(), proPhoto()}) {
+        const colour::TTransform t = colour::TransformToSrgb(icc, colour::TSamples::Rgb);
+        ASSERT_TRUE(t);
+        std::vector<uchar> ours(cube.size()), lcms(cube.size());
+        colour::Apply(*t, cube.data(), ours.data(), pixels);
+        cmsHPROFILE in = cmsOpenProfileFromMem(icc.constData(), cmsUInt32Number(icc.size()));
+        cmsHPROFILE out = cmsCreate_sRGBProfile();
+        cmsHTRANSFORM reference = cmsCreateTransform(in, TYPE_RGB_8, out, TYPE_RGB_8, INTENT_PERCEPTUAL,
+                                                     cmsFLAGS_BLACKPOINTCOMPENSATION);
+        cmsDoTransform(reference, cube.data(), lcms.data(), cmsUInt32Number(pixels));
+        cmsDeleteTransform(reference);
+        cmsCloseProfile(in);
+        cmsCloseProfile(out);
+        int worst = 0;
+        for (size_t i = 0; i < cube.size(); ++i)
+            worst = std::max(worst, std::abs(ours[i] - lcms[i]));
+        EXPECT_LE(worst, 1);
+    }
+}
+
+}  // namespace
