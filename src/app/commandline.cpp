@@ -450,7 +450,8 @@ int RunPrintJob(TAppState &app, const TExportOptions &o, const TCupsPrinterCaps 
     job.progress = [&bar](int done, int total) { bar.Update(done, total); };
     job.cancel = &exportInterrupted;
     CatchInterrupts();
-    const TExportResult res = PrintLayout(app, job, PrintTargetFor(printer));
+    QString notice;
+    const TExportResult res = PrintLayout(app, job, PrintTargetFor(printer), nullptr, &notice);
     bar.Finish();
     if (res.cancelled) {
         PrintErr(QStringLiteral("interrupted; the print job was cancelled"));
@@ -472,6 +473,8 @@ int RunPrintJob(TAppState &app, const TExportOptions &o, const TCupsPrinterCaps 
         text += QStringLiteral(" %1 %2\n").arg(Arrow(), printer.PrinterName());
         std::fputs(text.toLocal8Bit().constData(), stdout);
     }
+    if (!notice.isEmpty())
+        PrintErr(notice);
     return ExitOk;
 }
 

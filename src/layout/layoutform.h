@@ -126,6 +126,8 @@ public:
     TPrinterCaps *Printer() const { return m_printer; }
     // "Print..." and "Printer Setup..." (tests replace its dialogs).
     TLayoutPrinting &Printing() const { return *m_printing; }
+    // The layout can be printed or exported as it stands.
+    bool LayoutOutputsEnabled() const;
     TPreviewDecoder &Decoder() const { return *m_decoder; }
     // Every picture of the page shown is drawn: nothing queued, decoding,
     // or come back and waiting to be drawn.

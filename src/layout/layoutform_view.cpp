@@ -291,7 +291,8 @@ void TLayoutForm::PaintPreview()
 void TLayoutForm::ShowLayoutStatusNow()
 {
     StatusBar->showMessage(lastStatus.StatusText);
-    const bool on = lastStatus.OutputsEnabled;
+    // No output starts while a print command runs.
+    const bool on = lastStatus.OutputsEnabled && !m_printing->Busy();
     bbPrint->setEnabled(on);
     bbOutputPDF->setEnabled(on);
     bbSaveImage->setEnabled(on);
@@ -334,6 +335,11 @@ void TLayoutForm::DrawNextArrival()
         }
     }
     CheckPageComplete();
+}
+
+bool TLayoutForm::LayoutOutputsEnabled() const
+{
+    return lastStatus.OutputsEnabled;
 }
 
 bool TLayoutForm::PreviewComplete() const

@@ -1,6 +1,7 @@
 #include "output/printsink.h"
 #include "engine/appstate.h"
 #include "output/pdfstream.h"
+#include "platform/printing/cupsconnection.h"
 #include <QIODevice>
 #include <QPageLayout>
 #include <QPageSize>
@@ -124,7 +125,10 @@ void TPrintSink::KeepPicture(const std::shared_ptr<const TEncodedPicture> &pic)
 bool TPrintSink::EndPage(int, QString *error)
 {
     m_device->Flush();
-    return !DeviceError(error);
+    if (DeviceError(error))
+        return false;
+    // A job cancelled on the print server is not drawn any further.
+    return m_spool.CheckJob(error);
 }
 
 void TPrintSink::Close()
@@ -188,16 +192,21 @@ TPrintTarget PrintTargetFor(const TPrinterCaps &printer)
 }
 
 TExportResult PrintLayout(TAppState &app, const TPrintJob &job, const TPrintTarget &target,
-                          TPrintSpool *spool)
+                          TPrintSpool *spool, QString *notice)
 {
     TCupsPrintSpool cups;
+    TPrintSpool &queue = spool ? *spool : cups;
     TPrintJobOptions o;
     o.queue = target.queue;
     o.title = job.title;
     o.copies = job.copies;
     o.collate = job.collate;
     o.media = target.media;
-    TPrintSink sink(spool ? *spool : cups, o, target.paperPoints);
+    o.sides = job.sides;
+    o.colorMode = job.colorMode;
+    o.extra = job.extraOptions;
+    o.cancel = job.cancel;
+    TPrintSink sink(queue, o, target.paperPoints);
     TPageLoopJob loop;
     loop.firstPage = job.firstPage;
     loop.lastPage = job.lastPage;
@@ -205,5 +214,18 @@ TExportResult PrintLayout(TAppState &app, const TPrintJob &job, const TPrintTarg
     loop.progress = job.progress;
     loop.pageStarted = job.pageStarted;
     loop.cancel = job.cancel;
-    return RunPageLoop(app, loop, sink);
+    TExportResult res = RunPageLoop(app, loop, sink);
+    if (!res.ok && job.cancel && job.cancel->load()) {
+        // Stopped by the user, whatever the call it was waiting in said.
+        res.cancelled = true;
+        res.error.clear();
+        res.errorPage = -1;
+    } else if (!res.ok && queue.CancelledOnServer()) {
+        // Not a fault of a page: the user or an administrator cancelled it.
+        res.error = CupsJobCancelledText();
+        res.errorPage = -1;
+    }
+    if (notice)
+        *notice = res.ok ? queue.Notice() : QString();
+    return res;
 }

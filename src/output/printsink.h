@@ -59,6 +59,9 @@ struct TPrintJob {
     int copies = 1;
     bool collate = true;
     QString title;      // the job's name in the queue
+    QString sides;      // print-system values; empty: the queue's default
+    QString colorMode;
+    QList<QPair<QString, QString>> extraOptions;  // further options of the print dialog
     std::function<void(int, int)> progress;
     std::function<void(int)> pageStarted;
     const std::atomic<bool> *cancel = nullptr;
@@ -77,7 +80,10 @@ TPrintTarget PrintTargetFor(const TPrinterCaps &printer);
 // Prints pages of the layout prepared for the printer (PrepareOutputLayout
 // with aoPrinter and the same capabilities) on its queue. Copies and
 // collation are left to the print system: every page is drawn once. On an
-// error or a cancel the job is withdrawn from the queue. `spool` replaces the
+// error or a cancel the job is withdrawn from the queue; a cancel also ends
+// at once any call waiting on the print server. A job cancelled on the print
+// server stops at the next page and says so; `notice` receives what the
+// user should know of a job sent (a paused printer). `spool` replaces the
 // scheduler's job (tests). Needs no window and may run on a worker thread.
 TExportResult PrintLayout(TAppState &app, const TPrintJob &job, const TPrintTarget &target,
-                          TPrintSpool *spool = nullptr);
+                          TPrintSpool *spool = nullptr, QString *notice = nullptr);

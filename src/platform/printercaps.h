@@ -4,6 +4,7 @@
 // and the current paper and orientation.
 #include <QPoint>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -53,4 +54,33 @@ public:
 
     virtual bool Landscape() const = 0;
     virtual void SetLandscape(bool landscape) = 0;
+
+    // Makes the paper current that matches one chosen elsewhere (in a print
+    // dialog): by the print system's name for it where the printer knows
+    // that name, else the paper nearest in size within a millimetre each way
+    // (`mm`: width and height in millimetres, portrait). False, with nothing
+    // changed, when the printer has no such paper.
+    virtual bool SelectPaperLike(const QString &name, QSizeF mm)
+    {
+        Q_UNUSED(name);
+        const std::vector<QPoint> sizes = PaperSizes();
+        const std::vector<int> numbers = PaperNumbers();
+        int best = -1;
+        double bestOff = 0;
+        for (size_t i = 0; i < sizes.size() && i < numbers.size(); ++i) {
+            const double off = qMax(qAbs(sizes[i].x() / 10.0 - mm.width()),
+                                    qAbs(sizes[i].y() / 10.0 - mm.height()));
+            if (off <= 1.0 && (best < 0 || off < bestOff)) {
+                best = int(i);
+                bestOff = off;
+            }
+        }
+        if (best < 0)
+            return false;
+        SetPaperNumber(numbers[size_t(best)]);
+        return true;
+    }
+    // The print system's name of the current paper, for a dialog to start
+    // with; empty when there is none.
+    virtual QString CurrentPaperKey() const { return QString(); }
 };

@@ -9,6 +9,8 @@
 #include "layout/printing.h"
 #include "layout/progress.h"
 #include "platform/printing/cupsprinter.h"
+#include <QThread>
+#include <QTimer>
 #include "storage/settingscatalog.h"
 #include <QComboBox>
 #include <QDir>
@@ -33,9 +35,11 @@ public:
     std::function<bool(TPrintChoice &)> print;
     std::function<bool(TPageSetupChoice &)> setup;
     TPrintChoice offered;
+    int printShown = 0;
     bool Print(QWidget *, TPrintChoice &c) override
     {
         offered = c;
+        ++printShown;
         return print ? print(c) : false;
     }
     bool PageSetup(QWidget *, TPageSetupChoice &c) override { return setup ? setup(c) : false; }
@@ -47,6 +51,10 @@ struct TSpoolLog {
     QByteArray data;
     int starts = 0, finishes = 0, cancels = 0;
     std::atomic<bool> refuse{false};
+    // The print server cancels the job after this many pages; -1: never.
+    std::atomic<int> cancelOnServerAt{-1};
+    QString notice;
+    TPrintJobOptions options;  // of the last job
     int Pages()
     {
         std::lock_guard<std::mutex> g(lock);
@@ -61,6 +69,7 @@ public:
     bool Start(const TPrintJobOptions &o, QString *) override
     {
         options = o;
+        m_log.options = o;
         ++m_log.starts;
         return true;
     }
@@ -81,10 +90,23 @@ public:
     }
     void Cancel() override { ++m_log.cancels; }
     int JobId() const override { return 1; }
+    bool CheckJob(QString *error) override
+    {
+        if (m_log.cancelOnServerAt >= 0 && ++m_checks > m_log.cancelOnServerAt) {
+            m_cancelled = true;
+            *error = QStringLiteral("gone");
+            return false;
+        }
+        return true;
+    }
+    bool CancelledOnServer() const override { return m_cancelled; }
+    QString Notice() const override { return m_log.notice; }
     TPrintJobOptions options;
 
 private:
     TSpoolLog &m_log;
+    bool m_cancelled = false;
+    int m_checks = 0;
 };
 
 class PrintWindow : public TWindowFixture {
@@ -113,6 +135,7 @@ protected:
         auto d = std::make_unique<TFakePrintDialogs>();
         dialogs = d.get();
         printing().SetDialogs(std::move(d));
+        printing().probe = [] { return QString(); };
         printing().makeSpool = [this] { return std::make_unique<TMemorySpool>(log); };
         printing().openPrinter = [this](const QString &queue) -> std::unique_ptr<TPrinterCaps> {
             auto p = std::make_unique<TFakePrinter>(printer);
@@ -142,6 +165,17 @@ protected:
     }
 
     TLayoutPrinting &printing() { return form->Printing(); }
+    // The commands return at once; what they start ends later.
+    void PrintAndWait()
+    {
+        form->bbPrintClick();
+        ASSERT_TRUE(testutil::waitUntil([this] { return !printing().Busy(); }, 30000));
+    }
+    void SetupAndWait()
+    {
+        form->bbPrinterSetupClick();
+        ASSERT_TRUE(testutil::waitUntil([this] { return !printing().Busy(); }, 30000));
+    }
 
     TFakePrinter printer;
     std::unique_ptr<TLayoutForm> form;
@@ -181,7 +215,7 @@ TEST_F(PrintWindow, RangeChoices)
             ch.toPage = c.to;
             return c.accept;
         };
-        form->bbPrintClick();
+        PrintAndWait();
         EXPECT_EQ(dialogs->offered.minPage, 1);
         EXPECT_EQ(dialogs->offered.maxPage, 5);
         EXPECT_EQ(printing().lastFirst, c.firstPrinted);
@@ -207,7 +241,7 @@ TEST_F(PrintWindow, AbortStopsBeforeTheNextPage)
         if (p == 1)
             QTest::mouseClick(printing().ProgressForm()->btnAbort, Qt::LeftButton);
     };
-    form->bbPrintClick();
+    PrintAndWait();
     EXPECT_EQ(shown, QList<int>({0, 1}));
     EXPECT_EQ(labels.value(1), QStringLiteral("Printing page 2"));
     EXPECT_EQ(log.cancels, 1);
@@ -242,7 +276,7 @@ TEST_F(PrintWindow, RangeBeyondTheNewLastPageIsShortened)
     };
     QStringList labels;
     printing().pageShown = [&](int) { labels << printing().ProgressForm()->LA_Progress->text(); };
-    form->bbPrintClick();
+    PrintAndWait();
     EXPECT_EQ(dialogs->offered.maxPage, before + 1);
     EXPECT_TRUE(printing().lastClamped);
     EXPECT_EQ(printing().lastFirst, 0);
@@ -264,7 +298,7 @@ TEST_F(PrintWindow, ErrorNamesThePage)
         if (p == 2)
             log.refuse = true;
     };
-    form->bbPrintClick();
+    PrintAndWait();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("An error occured on page 3.\nPrinting aborted."))
         << messages[0].toStdString();
@@ -286,7 +320,7 @@ TEST_F(PrintWindow, PrinterChosenInTheDialog)
         if (p == 0)
             dpiAtFirstPage = app->metrics.dpiX;
     };
-    form->bbPrintClick();
+    PrintAndWait();
     EXPECT_EQ(ReadSetting(app->settingsPaths, Setting::Printer), QStringLiteral("Other Printer"));
     EXPECT_EQ(form->laPrinter->text(), QStringLiteral("Other Printer"));
     EXPECT_EQ(form->Printer()->PrinterName(), QStringLiteral("Other Printer"));
@@ -300,15 +334,16 @@ TEST_F(PrintWindow, PrinterSetup)
 {
     const QString modified = form->MODIFIEDDISPLAY;
     dialogs->setup = [](TPageSetupChoice &) { return false; };
-    form->bbPrinterSetupClick();
+    SetupAndWait();
     EXPECT_FALSE(app->settings.Landscape);
 
     dialogs->setup = [](TPageSetupChoice &c) {
         c.landscape = true;
-        c.paperNumber = 9;  // A4
+        c.paper.key = QStringLiteral("A4");
+        c.paper.mm = QSizeF(210, 297);
         return true;
     };
-    form->bbPrinterSetupClick();
+    SetupAndWait();
     EXPECT_TRUE(app->settings.Landscape);
     EXPECT_TRUE(form->rbPageLandscape->isChecked());
     EXPECT_TRUE(printer.Landscape());
@@ -364,4 +399,154 @@ TEST(PrinterAtStart, ArrivesInAnOpenWindow)
     EXPECT_EQ(form.laPrinter->text(), QStringLiteral("Found"));
     form.Decoder().WaitForIdle();
     QCoreApplication::processEvents();
+}
+
+// Paper, orientation, two-sided printing, colour and the further options
+// chosen in the print dialog reach the job, and the paper and orientation
+// the layout: it is measured again before the first page is drawn.
+TEST_F(PrintWindow, DialogChoicesReachTheJobAndTheLayout)
+{
+    ASSERT_FALSE(app->settings.Landscape);
+    dialogs->print = [](TPrintChoice &ch) {
+        ch.paper.key = QStringLiteral("A4");
+        ch.paper.name = QStringLiteral("A4");
+        ch.paper.mm = QSizeF(210, 297);
+        ch.landscape = true;
+        ch.sides = QStringLiteral("two-sided-short-edge");
+        ch.colorMode = QStringLiteral("monochrome");
+        ch.extra = {{QStringLiteral("InputSlot"), QStringLiteral("Tray2")}};
+        return true;
+    };
+    QSize pageAtFirstPage;
+    printing().pageShown = [&](int p) {
+        if (p == 0)
+            pageAtFirstPage = QSize(app->metrics.devTotalWidth, app->metrics.devTotalHeight);
+    };
+    PrintAndWait();
+    EXPECT_EQ(log.finishes, 1);
+    EXPECT_EQ(printer.CurrentPaperNumber(), 9);
+    EXPECT_EQ(form->cbPageFormats->currentText(), QStringLiteral("A4"));
+    EXPECT_TRUE(app->settings.Landscape);
+    EXPECT_TRUE(form->rbPageLandscape->isChecked());
+    EXPECT_GT(pageAtFirstPage.width(), pageAtFirstPage.height());
+    EXPECT_EQ(log.options.sides, QStringLiteral("two-sided-short-edge"));
+    EXPECT_EQ(log.options.colorMode, QStringLiteral("monochrome"));
+    ASSERT_EQ(log.options.extra.size(), 1);
+    EXPECT_EQ(log.options.extra[0].second, QStringLiteral("Tray2"));
+    // The next dialog starts where this one was left.
+    dialogs->print = [](TPrintChoice &) { return false; };
+    PrintAndWait();
+    EXPECT_EQ(dialogs->offered.sides, QStringLiteral("two-sided-short-edge"));
+    EXPECT_TRUE(dialogs->offered.landscape);
+    EXPECT_EQ(dialogs->offered.paper.mm, QSizeF(210, 297));
+
+    // A paper the printer does not have prints nothing and says so.
+    dialogs->print = [](TPrintChoice &ch) {
+        ch.paper.key = QStringLiteral("Poster");
+        ch.paper.name = QStringLiteral("Poster");
+        ch.paper.mm = QSizeF(500, 700);
+        return true;
+    };
+    PrintAndWait();
+    EXPECT_EQ(log.starts, 1);
+    EXPECT_EQ(messages, QStringList({QStringLiteral("The printer Fake Printer offers no paper Poster.")}));
+}
+
+// While a job runs the window starts no other output: the buttons are off,
+// and a second Print starts nothing, so the running job keeps its Abort.
+TEST_F(PrintWindow, NoSecondPrintWhileOneRuns)
+{
+    dialogs->print = [](TPrintChoice &) { return true; };
+    bool outputsOff = false, abortOn = false;
+    printing().pageShown = [&](int p) {
+        if (p != 1)
+            return;
+        outputsOff = !form->bbPrint->isEnabled() && !form->bbOutputPDF->isEnabled() &&
+                     !form->bbSaveImage->isEnabled() && !form->dxbSave->isEnabled() &&
+                     !form->bbPrinterSetup->isEnabled();
+        form->bbPrintClick();
+        form->bbPrinterSetupClick();
+        abortOn = printing().ProgressForm()->btnAbort->isEnabled();
+    };
+    PrintAndWait();
+    EXPECT_TRUE(outputsOff);
+    EXPECT_TRUE(abortOn);
+    EXPECT_EQ(dialogs->printShown, 1);
+    EXPECT_EQ(log.starts, 1);
+    EXPECT_EQ(log.Pages(), 5);
+    EXPECT_TRUE(form->bbPrint->isEnabled());
+    EXPECT_TRUE(form->bbPrinterSetup->isEnabled());
+}
+
+// The printer chosen in a dialog is opened on another thread: a queue that
+// takes long to answer leaves the window's event loop running, with the
+// progress window saying what it waits for.
+TEST_F(PrintWindow, ChosenPrinterIsOpenedOffTheUserInterfaceThread)
+{
+    std::atomic<bool> release{false};
+    std::atomic<QThread *> openedOn{nullptr};
+    auto fast = printing().openPrinter;
+    printing().openPrinter = [&](const QString &queue) {
+        openedOn = QThread::currentThread();
+        while (!release)
+            QThread::msleep(2);
+        return fast(queue);
+    };
+    dialogs->print = [](TPrintChoice &ch) {
+        ch.printer = QStringLiteral("Slow Network Printer");
+        return true;
+    };
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(10);
+    form->bbPrintClick();
+    ASSERT_TRUE(testutil::waitUntil([&] { return ticks >= 10 && openedOn.load(); }, 10000));
+    EXPECT_NE(openedOn.load(), QThread::currentThread());
+    EXPECT_TRUE(printing().Busy());
+    EXPECT_TRUE(printing().ProgressForm()->isVisible());
+    EXPECT_EQ(printing().ProgressForm()->LA_Progress->text(),
+              QStringLiteral("Connecting to the printer Slow Network Printer..."));
+    release = true;
+    ASSERT_TRUE(testutil::waitUntil([this] { return !printing().Busy(); }, 30000));
+    EXPECT_EQ(form->Printer()->PrinterName(), QStringLiteral("Slow Network Printer"));
+    EXPECT_EQ(log.finishes, 1);
+}
+
+// What the print server says reaches the user in the program's words: a
+// server that does not answer (no dialog opens, as it would wait on it), a
+// job cancelled there (not a fault of a page), a paused printer.
+TEST_F(PrintWindow, PrintServerStatesAreToldToTheUser)
+{
+    struct Case {
+        const char *name;
+        QString stalled;
+        int cancelOnServerAt;
+        QString notice;
+        int dialogs;
+        QString message;
+    };
+    const QString paused = QStringLiteral("The printer Fake Printer is paused: the job waits in "
+                                          "its queue until the printer is resumed.");
+    const Case cases[] = {
+        {"server does not answer", QStringLiteral("The print server does not answer."), -1, {}, 0,
+         QStringLiteral("The print server does not answer.")},
+        {"cancelled on the server", {}, 1, {}, 1,
+         QStringLiteral("The job was cancelled on the print server.")},
+        {"printer paused", {}, -1, paused, 1, paused},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        dialogs->printShown = 0;
+        const QString stalled = c.stalled;
+        printing().probe = [stalled] { return stalled; };
+        log.cancelOnServerAt = c.cancelOnServerAt;
+        log.notice = c.notice;
+        log.data.clear();
+        dialogs->print = [](TPrintChoice &) { return true; };
+        PrintAndWait();
+        EXPECT_EQ(dialogs->printShown, c.dialogs);
+        EXPECT_EQ(messages, QStringList({c.message}));
+    }
 }

@@ -6,6 +6,7 @@
 #include "output/pagecompare.h"
 #include "output/printsink.h"
 #include "platform/printing/cupsprinter.h"
+#include "output/printcups.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -22,122 +23,6 @@
 #include <memory>
 
 namespace {
-
-// The scheduler the tests print to: the one the test script started, or one
-// of this process's own.
-struct TCupsEnv {
-    QString skip;
-    QString queue;
-    QString outDir;
-    std::unique_ptr<QTemporaryDir> own;
-};
-
-TCupsEnv &Env()
-{
-    static TCupsEnv env;
-    return env;
-}
-
-QString Script()
-{
-    return QStringLiteral(SC_TEST_SOURCE_DIR "/../scripts/cups-server.sh");
-}
-
-void StartCups()
-{
-    TCupsEnv &e = Env();
-    if (!e.queue.isEmpty() || !e.skip.isEmpty())
-        return;
-    if (qEnvironmentVariableIsSet("SC_CUPS_SKIP")) {
-        e.skip = qEnvironmentVariable("SC_CUPS_SKIP");
-        return;
-    }
-    if (qEnvironmentVariableIsSet("SC_CUPS_QUEUE") && qEnvironmentVariableIsSet("CUPS_SERVER")) {
-        e.queue = qEnvironmentVariable("SC_CUPS_QUEUE");
-        e.outDir = qEnvironmentVariable("SC_CUPS_OUT");
-        return;
-    }
-    e.own = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/sc-cups-XXXXXX"));
-    // The scheduler's filters run as another user and must reach the spool.
-    QFile::setPermissions(e.own->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                             QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                             QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                             QFileDevice::ExeOther);
-    QString out;
-    const QString dir = e.own->path() + QStringLiteral("/cups");
-    if (testutil::runTool(Script(), {QStringLiteral("start"), dir}, &out) != 0) {
-        e.skip = QStringLiteral("scripts/cups-server.sh failed");
-        return;
-    }
-    static const QRegularExpression line(QStringLiteral("^export (\\w+)='?([^']*)'?$"),
-                                         QRegularExpression::MultilineOption);
-    for (auto it = line.globalMatch(out); it.hasNext();) {
-        const auto m = it.next();
-        qputenv(m.captured(1).toUtf8().constData(), m.captured(2).toUtf8());
-    }
-    if (qEnvironmentVariableIsSet("SC_CUPS_SKIP")) {
-        e.skip = qEnvironmentVariable("SC_CUPS_SKIP");
-        return;
-    }
-    e.queue = qEnvironmentVariable("SC_CUPS_QUEUE");
-    e.outDir = qEnvironmentVariable("SC_CUPS_OUT");
-    // libcups reads the server's address once per thread.
-    cupsSetServer(qgetenv("CUPS_SERVER").constData());
-}
-
-void StopOwnCups()
-{
-    TCupsEnv &e = Env();
-    if (e.own) {
-        testutil::runTool(Script(), {QStringLiteral("stop"), e.own->path() + QStringLiteral("/cups")});
-        e.own.reset();
-        e.queue.clear();
-    }
-}
-
-bool JobActive(int id)
-{
-    cups_job_t *jobs = nullptr;
-    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ACTIVE);
-    bool found = false;
-    for (int i = 0; i < n; ++i)
-        found = found || jobs[i].id == id;
-    cupsFreeJobs(n, jobs);
-    return found;
-}
-
-// The file the PDF queue made of the job titled `title` (its name begins with
-// the title), once the job has left the queue; empty when there is none.
-QString WaitForOutput(int jobId, const QString &title)
-{
-    QElapsedTimer t;
-    t.start();
-    while (JobActive(jobId) && t.elapsed() < 90000)
-        QThread::msleep(100);
-    const QStringList files =
-        QDir(Env().outDir).entryList({title + QStringLiteral("*.pdf")}, QDir::Files);
-    return files.isEmpty() ? QString() : QDir(Env().outDir).filePath(files.first());
-}
-
-QString Pdfinfo(const QString &pdf, const QString &key)
-{
-    QString out;
-    testutil::runTool(QStringLiteral("pdfinfo"), {pdf}, &out);
-    const QRegularExpression re(QStringLiteral("^%1:\\s*(.*)$").arg(key),
-                                QRegularExpression::MultilineOption);
-    return re.match(out).captured(1).trimmed();
-}
-
-// Page `page` (1-based) of `pdf` rendered at `dpi`.
-QImage RenderPdfPage(const QString &pdf, int page, int dpi, const QString &scratch)
-{
-    const QString prefix = QDir(scratch).filePath(QStringLiteral("page%1").arg(page));
-    testutil::runTool(QStringLiteral("pdftoppm"),
-                      {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
-                       QString::number(page), QStringLiteral("-l"), QString::number(page),
-                       QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
-    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
-}
 
 // Bounding box of the pixels of about colour `c`.
 QRect ColourBox(const QImage &img, QColor c)
@@ -162,15 +47,13 @@ QRect ColourBox(const QImage &img, QColor c)
 const QColor Colours[] = {QColor(0, 60, 255), QColor(0, 170, 0), QColor(255, 140, 0),
                           QColor(150, 0, 200), QColor(0, 200, 200)};
 
-class PrintCups : public ::testing::Test {
+class PrintCups : public TCupsTest {
 protected:
-    static void SetUpTestSuite() { StartCups(); }
-    static void TearDownTestSuite() { StopOwnCups(); }
-
     void SetUp() override
     {
-        if (!Env().skip.isEmpty())
-            GTEST_SKIP() << "no CUPS scheduler to print to: " << Env().skip.toStdString();
+        TCupsTest::SetUp();
+        if (IsSkipped())
+            return;
         ASSERT_TRUE(m_dir.isValid());
         // Nothing but the photos in colour: no page header, no captions.
         app.settings.TextPH2.clear();
