@@ -523,12 +523,16 @@ void TLayoutForm::FillPageFormats()
         const TPaperInfos papers = GetPaperInfos(*m_printer);
         const int current = GetCurrentPaperID(*m_printer);
         int sel = -1;
+        int longest = 8;
         for (const TPaperInfo &p : papers) {
             if (p.paperID == current)
                 sel = cbPageFormats->count();
             cbPageFormats->addItem(p.papername.left(64));
+            longest = qMax(longest, int(p.papername.left(64).size()));
         }
         cbPageFormats->setCurrentIndex(sel);
+        // The box shows the longest paper name whole.
+        cbPageFormats->setMinimumContentsLength(longest);
         break;
     }
     case aoPdf: {

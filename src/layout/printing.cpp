@@ -262,6 +262,8 @@ TLayoutPrinting::~TLayoutPrinting()
         QMutexLocker l(&m_box->lock);
         m_box->to = nullptr;
     }
+    if (m_phase == phProbing)
+        QGuiApplication::restoreOverrideCursor();
     if (m_job) {
         m_job->windowGone = true;
         m_job->cancel = true;
