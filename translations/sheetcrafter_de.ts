@@ -246,6 +246,69 @@
     </message>
 </context>
 <context>
+    <name>Printer</name>
+    <message>
+        <source>The print server does not answer.</source>
+        <translation>Der Druckserver antwortet nicht.</translation>
+    </message>
+    <message>
+        <source>The job was cancelled on the print server.</source>
+        <translation>Der Auftrag wurde auf dem Druckserver abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The print server cannot be reached: %1</source>
+        <translation>Der Druckserver ist nicht erreichbar: %1</translation>
+    </message>
+    <message>
+        <source>The print system did not answer.</source>
+        <translation>Das Drucksystem hat nicht geantwortet.</translation>
+    </message>
+    <message>
+        <source>The printer %1 is paused: the job waits in its queue until the printer is resumed.</source>
+        <translation>Der Drucker %1 ist angehalten: Der Auftrag wartet in seiner Warteschlange, bis der Drucker fortgesetzt wird.</translation>
+    </message>
+    <message>
+        <source>US Letter</source>
+        <translation>US Letter</translation>
+    </message>
+    <message>
+        <source>US Legal</source>
+        <translation>US Legal</translation>
+    </message>
+    <message>
+        <source>Executive</source>
+        <translation>Executive</translation>
+    </message>
+    <message>
+        <source>Ledger</source>
+        <translation>Ledger</translation>
+    </message>
+    <message>
+        <source>Statement</source>
+        <translation>Statement</translation>
+    </message>
+    <message>
+        <source>Foolscap</source>
+        <translation>Foolscap</translation>
+    </message>
+    <message>
+        <source>DL envelope</source>
+        <translation>Umschlag DL</translation>
+    </message>
+    <message>
+        <source>Envelope #10</source>
+        <translation>Umschlag #10</translation>
+    </message>
+    <message>
+        <source>Monarch envelope</source>
+        <translation>Umschlag Monarch</translation>
+    </message>
+    <message>
+        <source>%1 (borderless)</source>
+        <translation>%1 (randlos)</translation>
+    </message>
+</context>
+<context>
     <name>Project</name>
     <message>
         <source>it ends in the middle of an entry.</source>
@@ -1274,6 +1337,18 @@
     <message>
         <source>Source</source>
         <translation>Quelle</translation>
+    </message>
+    <message>
+        <source>Cancelling the print job...</source>
+        <translation>Druckauftrag wird abgebrochen...</translation>
+    </message>
+    <message>
+        <source>Connecting to the printer %1...</source>
+        <translation>Verbindung zum Drucker %1 wird hergestellt...</translation>
+    </message>
+    <message>
+        <source>The printer %1 offers no paper %2.</source>
+        <translation>Der Drucker %1 bietet kein Papier %2 an.</translation>
     </message>
 </context>
 <context>

@@ -246,6 +246,69 @@
     </message>
 </context>
 <context>
+    <name>Printer</name>
+    <message>
+        <source>The print server does not answer.</source>
+        <translation>El servidor de impresión no responde.</translation>
+    </message>
+    <message>
+        <source>The job was cancelled on the print server.</source>
+        <translation>El trabajo se canceló en el servidor de impresión.</translation>
+    </message>
+    <message>
+        <source>The print server cannot be reached: %1</source>
+        <translation>No se puede acceder al servidor de impresión: %1</translation>
+    </message>
+    <message>
+        <source>The print system did not answer.</source>
+        <translation>El sistema de impresión no ha respondido.</translation>
+    </message>
+    <message>
+        <source>The printer %1 is paused: the job waits in its queue until the printer is resumed.</source>
+        <translation>La impresora %1 está en pausa: el trabajo espera en su cola hasta que se reanude la impresora.</translation>
+    </message>
+    <message>
+        <source>US Letter</source>
+        <translation>Carta EE. UU.</translation>
+    </message>
+    <message>
+        <source>US Legal</source>
+        <translation>Legal EE. UU.</translation>
+    </message>
+    <message>
+        <source>Executive</source>
+        <translation>Ejecutivo</translation>
+    </message>
+    <message>
+        <source>Ledger</source>
+        <translation>Doble carta</translation>
+    </message>
+    <message>
+        <source>Statement</source>
+        <translation>Media carta</translation>
+    </message>
+    <message>
+        <source>Foolscap</source>
+        <translation>Folio</translation>
+    </message>
+    <message>
+        <source>DL envelope</source>
+        <translation>Sobre DL</translation>
+    </message>
+    <message>
+        <source>Envelope #10</source>
+        <translation>Sobre n.º 10</translation>
+    </message>
+    <message>
+        <source>Monarch envelope</source>
+        <translation>Sobre Monarch</translation>
+    </message>
+    <message>
+        <source>%1 (borderless)</source>
+        <translation>%1 (sin bordes)</translation>
+    </message>
+</context>
+<context>
     <name>Project</name>
     <message>
         <source>it ends in the middle of an entry.</source>
@@ -1274,6 +1337,18 @@
     <message>
         <source>Source</source>
         <translation>Origen</translation>
+    </message>
+    <message>
+        <source>Cancelling the print job...</source>
+        <translation>Cancelando el trabajo de impresión...</translation>
+    </message>
+    <message>
+        <source>Connecting to the printer %1...</source>
+        <translation>Conectando con la impresora %1...</translation>
+    </message>
+    <message>
+        <source>The printer %1 offers no paper %2.</source>
+        <translation>La impresora %1 no ofrece el papel %2.</translation>
     </message>
 </context>
 <context>

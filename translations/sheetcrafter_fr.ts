@@ -246,6 +246,69 @@
     </message>
 </context>
 <context>
+    <name>Printer</name>
+    <message>
+        <source>The print server does not answer.</source>
+        <translation>Le serveur d’impression ne répond pas.</translation>
+    </message>
+    <message>
+        <source>The job was cancelled on the print server.</source>
+        <translation>La tâche a été annulée sur le serveur d’impression.</translation>
+    </message>
+    <message>
+        <source>The print server cannot be reached: %1</source>
+        <translation>Le serveur d’impression est injoignable : %1</translation>
+    </message>
+    <message>
+        <source>The print system did not answer.</source>
+        <translation>Le système d’impression n’a pas répondu.</translation>
+    </message>
+    <message>
+        <source>The printer %1 is paused: the job waits in its queue until the printer is resumed.</source>
+        <translation>L’imprimante %1 est en pause : la tâche attend dans sa file jusqu’à la reprise de l’imprimante.</translation>
+    </message>
+    <message>
+        <source>US Letter</source>
+        <translation>US Letter</translation>
+    </message>
+    <message>
+        <source>US Legal</source>
+        <translation>US Legal</translation>
+    </message>
+    <message>
+        <source>Executive</source>
+        <translation>Exécutive</translation>
+    </message>
+    <message>
+        <source>Ledger</source>
+        <translation>Ledger</translation>
+    </message>
+    <message>
+        <source>Statement</source>
+        <translation>Statement</translation>
+    </message>
+    <message>
+        <source>Foolscap</source>
+        <translation>Foolscap</translation>
+    </message>
+    <message>
+        <source>DL envelope</source>
+        <translation>Enveloppe DL</translation>
+    </message>
+    <message>
+        <source>Envelope #10</source>
+        <translation>Enveloppe n° 10</translation>
+    </message>
+    <message>
+        <source>Monarch envelope</source>
+        <translation>Enveloppe Monarch</translation>
+    </message>
+    <message>
+        <source>%1 (borderless)</source>
+        <translation>%1 (sans marges)</translation>
+    </message>
+</context>
+<context>
     <name>Project</name>
     <message>
         <source>it ends in the middle of an entry.</source>
@@ -1274,6 +1337,18 @@
     <message>
         <source>Source</source>
         <translation>Source</translation>
+    </message>
+    <message>
+        <source>Cancelling the print job...</source>
+        <translation>Annulation de la tâche d’impression...</translation>
+    </message>
+    <message>
+        <source>Connecting to the printer %1...</source>
+        <translation>Connexion à l’imprimante %1...</translation>
+    </message>
+    <message>
+        <source>The printer %1 offers no paper %2.</source>
+        <translation>L’imprimante %1 ne propose pas de papier %2.</translation>
     </message>
 </context>
 <context>

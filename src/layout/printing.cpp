@@ -246,7 +246,7 @@ TLayoutPrinting::TLayoutPrinting(TLayoutForm &form)
     connect(m_progress->btnAbort, &QPushButton::clicked, this, [this] {
         if (m_job) {
             m_job->cancel = true;
-            m_progress->LA_Progress->setText(Tr("Cancelling the print job..."));
+            m_progress->LA_Progress->setText(QCoreApplication::translate("TLayoutForm", "Cancelling the print job..."));
         } else if (m_phase == phOpening) {
             // Nothing to withdraw yet: the printer's answer is dropped.
             ++m_ticket;
@@ -358,7 +358,7 @@ void TLayoutPrinting::OpenThen(const QString &queue, std::function<void()> then)
     TProgressForm *progress = m_progress;
     progress->ProgressBar1->setMaximum(0);  // no steps to count yet
     progress->show();
-    progress->LA_Progress->setText(Tr("Connecting to the printer %1...").arg(queue));
+    progress->LA_Progress->setText(QCoreApplication::translate("TLayoutForm", "Connecting to the printer %1...").arg(queue));
     auto opened = std::make_shared<std::shared_ptr<TPrinterCaps>>();
     auto open = openPrinter;
     const bool landscape = m_form.App().settings.Landscape;
@@ -438,7 +438,7 @@ bool TLayoutPrinting::ApplyPaper(const TPaperChoice &paper, bool landscape, bool
         if (paper.IsSet()) {
             const int before = printer->CurrentPaperNumber();
             if (!printer->SelectPaperLike(paper.key, paper.mm)) {
-                Warn(Tr("The printer %1 offers no paper %2.")
+                Warn(QCoreApplication::translate("TLayoutForm", "The printer %1 offers no paper %2.")
                          .arg(printer->PrinterName(),
                               paper.name.isEmpty() ? paper.key : paper.name));
                 return false;

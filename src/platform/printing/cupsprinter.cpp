@@ -579,8 +579,9 @@ bool TCupsPrintSpool::Start(const TPrintJobOptions &o, QString *error)
     if (ipp_t *resp = cupsDoRequest(m_status->Http(), req, "/")) {
         ipp_attribute_t *a = ippFindAttribute(resp, "printer-state", IPP_TAG_ENUM);
         if (a && ippGetInteger(a, 0) == IPP_PSTATE_STOPPED)
-            m_notice = Tr("The printer %1 is paused: the job waits in its queue until the "
-                          "printer is resumed.")
+            m_notice = QCoreApplication::translate(
+                           "Printer", "The printer %1 is paused: the job waits in its queue "
+                                      "until the printer is resumed.")
                            .arg(queue);
         ippDelete(resp);
     }

@@ -7,11 +7,6 @@
 
 namespace {
 
-QString Tr(const char *text)
-{
-    return QCoreApplication::translate("Printer", text);
-}
-
 // Names of the standard media whose names say more than their size.
 QString StandardName(const QString &className)
 {
@@ -36,27 +31,27 @@ QString StandardName(const QString &className)
     if (className == QLatin1String("iso_4a0"))
         return QStringLiteral("4A0");
     if (className == QLatin1String("na_letter"))
-        return Tr("US Letter");
+        return QCoreApplication::translate("Printer", "US Letter");
     if (className == QLatin1String("na_legal"))
-        return Tr("US Legal");
+        return QCoreApplication::translate("Printer", "US Legal");
     if (className == QLatin1String("na_executive"))
-        return Tr("Executive");
+        return QCoreApplication::translate("Printer", "Executive");
     if (className == QLatin1String("na_ledger"))
-        return Tr("Ledger");
+        return QCoreApplication::translate("Printer", "Ledger");
     if (className == QLatin1String("na_invoice"))
-        return Tr("Statement");
+        return QCoreApplication::translate("Printer", "Statement");
     if (className == QLatin1String("na_foolscap"))
-        return Tr("Foolscap");
+        return QCoreApplication::translate("Printer", "Foolscap");
     if (className == QLatin1String("na_super-a"))
         return QStringLiteral("Super A");
     if (className == QLatin1String("na_super-b"))
         return QStringLiteral("Super B");
     if (className == QLatin1String("iso_dl"))
-        return Tr("DL envelope");
+        return QCoreApplication::translate("Printer", "DL envelope");
     if (className == QLatin1String("na_number-10"))
-        return Tr("Envelope #10");
+        return QCoreApplication::translate("Printer", "Envelope #10");
     if (className == QLatin1String("na_monarch"))
-        return Tr("Monarch envelope");
+        return QCoreApplication::translate("Printer", "Monarch envelope");
     return QString();
 }
 
@@ -153,6 +148,6 @@ QString ReadablePaperName(const QString &media, int width, int length, bool note
     if (name.isEmpty())
         name = SizeText(parts.size() >= 3 ? parts[2] : QString(), width, length);
     if (borderless && noteBorderless)
-        name = Tr("%1 (borderless)").arg(name);
+        name = QCoreApplication::translate("Printer", "%1 (borderless)").arg(name);
     return name;
 }
