@@ -116,6 +116,7 @@ int RunWindows(TAppState &app, const QStringList &args)
     // The stored language, or the system's: every window made from here on
     // speaks it, and the guide opens in it where a translated one exists.
     SetHelpFilePath(TranslateShellTexts(app.settingsPaths));
+    InstallHelpKey();
 
     auto *splash = new TSplashForm;  // deletes itself when closed
     splash->show();

@@ -3,12 +3,15 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QUrl>
 
 namespace {
 QString g_helpFilePath;
 QString g_helpLanguage;
+QString g_helpRoot;
 TUrlOpener g_opener;
 
 void CouldNotOpen(QWidget *parent, const QString &text)
@@ -116,9 +119,14 @@ QUrl HelpTopicUrl(const QString &helpRoot, const QString &language, const QStrin
     return QUrl::fromLocalFile(HelpFilePath(helpRoot, language));
 }
 
+void SetHelpRoot(const QString &root)
+{
+    g_helpRoot = root;
+}
+
 bool OpenHelpTopic(QWidget *parent, const QString &topic)
 {
-    const QUrl url = HelpTopicUrl(DefaultHelpRoot(), g_helpLanguage, topic);
+    const QUrl url = HelpTopicUrl(g_helpRoot.isEmpty() ? DefaultHelpRoot() : g_helpRoot, g_helpLanguage, topic);
     if (!QFileInfo::exists(url.toLocalFile())) {
         CouldNotOpen(parent, QCoreApplication::translate("Help", "The user guide %1 is missing.").arg(url.toLocalFile()));
         return false;
@@ -128,4 +136,71 @@ bool OpenHelpTopic(QWidget *parent, const QString &topic)
         return false;
     }
     return true;
+}
+
+namespace {
+
+struct TTopicOf {
+    const char *window;
+    const char *topic;
+};
+const TTopicOf kTopics[] = {
+    {"MainForm", "index"},
+    {"FolderForm", "index#folders"},
+    {"FormColumnSettings", "index#columns"},
+    {"OptionsForm", "preferences"},
+    {"LayoutForm", "layout"},
+    {"TdlgModeWizard", "layout#modes"},
+    {"TMarginsForm", "layout#margins"},
+    {"TDimensionForm", "layout#photosize"},
+    {"TSettingsForm", "layout#labeling"},
+    {"TPictureLabelingForm", "layout#labeling"},
+    {"TdlgBackground", "layout#background"},
+    {"TPDFOptionsForm", "layout#output"},
+    {"TdlgCustomPdfSize", "layout#output"},
+    {"TImageOptionsForm", "layout#output"},
+    {"TMultiplyForm", "layout#cells"},
+    {"TdlgAddPreset", "layout#presets"},
+    {"ProgressForm", "layout#output"},
+    {"TReportForm", "layout#output"},
+};
+
+class THelpKeyFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->key() != Qt::Key_F1 ||
+            !watched->isWidgetType())
+            return false;
+        // One key press reaches the filter once per receiver on its way up;
+        // only the first counts.
+        QWidget *w = static_cast<QWidget *>(watched);
+        if (w != QApplication::focusWidget() && w->window() != w)
+            return false;
+        OpenHelpTopic(w->window(), HelpTopicFor(w->window()));
+        return true;
+    }
+};
+
+}  // namespace
+
+QString HelpTopicFor(const QWidget *window)
+{
+    for (const QWidget *w = window; w; w = w->parentWidget())
+        for (const TTopicOf &t : kTopics)
+            if (w->objectName() == QLatin1String(t.window))
+                return QLatin1String(t.topic);
+    return QStringLiteral("index");
+}
+
+void InstallHelpKey()
+{
+    static THelpKeyFilter *filter = nullptr;
+    if (!filter && qApp) {
+        filter = new THelpKeyFilter(qApp);
+        qApp->installEventFilter(filter);
+    }
 }

@@ -17,6 +17,9 @@ QString DefaultHelpRoot();
 void SetHelpFilePath(const QString &language);
 QString CurrentHelpFilePath();
 
+// The guide's folder in place of DefaultHelpRoot() (tests); empty: the default.
+void SetHelpRoot(const QString &root);
+
 // A topic of the guide: "page" or "page#anchor" (the page's name without
 // ".html"). The page comes from <helpRoot>/<language>/ when the guide is
 // translated into the interface language, else from <helpRoot>; a page that
@@ -38,3 +41,9 @@ bool OpenHelp(QWidget *parent);
 // failure is reported with "Could not open Browser".
 void OpenHomepage(QWidget *parent);
 void OpenFollowUsPage(QWidget *parent);
+
+// The guide's topic of a window or dialog, found by its object name or that
+// of a window it belongs to ("index" when none is known).
+QString HelpTopicFor(const QWidget *window);
+// F1 anywhere in the program opens the topic of the window it was pressed in.
+void InstallHelpKey();
