@@ -138,6 +138,89 @@
     </message>
 </context>
 <context>
+    <name>ImageWriter</name>
+    <message>
+        <source>JPEG Bitmap (JPG)</source>
+        <translation>JPEG-Bild (JPG)</translation>
+    </message>
+    <message>
+        <source>CompuServe Bitmap (GIF)</source>
+        <translation>CompuServe-Bild (GIF)</translation>
+    </message>
+    <message>
+        <source>TIFF Bitmap (TIF)</source>
+        <translation>TIFF-Bild (TIF)</translation>
+    </message>
+    <message>
+        <source>PaintBrush (PCX)</source>
+        <translation>PaintBrush-Bild (PCX)</translation>
+    </message>
+    <message>
+        <source>Portable Network Graphics (PNG)</source>
+        <translation>Portable Network Graphics (PNG)</translation>
+    </message>
+    <message>
+        <source>Windows Bitmap (BMP)</source>
+        <translation>Windows-Bitmap (BMP)</translation>
+    </message>
+    <message>
+        <source>Targa Bitmap (TGA)</source>
+        <translation>Targa-Bild (TGA)</translation>
+    </message>
+    <message>
+        <source>Portable PixMap (PXM)</source>
+        <translation>Portable PixMap (PXM)</translation>
+    </message>
+    <message>
+        <source>Portable PixMap (PPM)</source>
+        <translation>Portable PixMap (PPM)</translation>
+    </message>
+    <message>
+        <source>Portable GreyMap (PGM)</source>
+        <translation>Portable GreyMap (PGM)</translation>
+    </message>
+    <message>
+        <source>Portable Bitmap (PBM)</source>
+        <translation>Portable Bitmap (PBM)</translation>
+    </message>
+    <message>
+        <source>JPEG2000 (JP2)</source>
+        <translation>JPEG 2000 (JP2)</translation>
+    </message>
+    <message>
+        <source>JPEG2000 Code Stream (J2K)</source>
+        <translation>JPEG-2000-Codestream (J2K)</translation>
+    </message>
+    <message>
+        <source>Multipage PCX (DCX)</source>
+        <translation>Mehrseitiges PCX (DCX)</translation>
+    </message>
+    <message>
+        <source>empty page</source>
+        <translation>leere Seite</translation>
+    </message>
+    <message>
+        <source>unsupported page format</source>
+        <translation>nicht unterstütztes Seitenformat</translation>
+    </message>
+    <message>
+        <source>the PNG encoder failed</source>
+        <translation>der PNG-Encoder ist fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>unknown format</source>
+        <translation>unbekanntes Format</translation>
+    </message>
+    <message>
+        <source>a DCX file holds 1 to %1 pages</source>
+        <translation>eine DCX-Datei fasst 1 bis %1 Seiten</translation>
+    </message>
+    <message>
+        <source>the pages exceed the 4 GB a DCX file can address</source>
+        <translation>die Seiten überschreiten die 4 GB, die eine DCX-Datei adressieren kann</translation>
+    </message>
+</context>
+<context>
     <name>Language</name>
     <message>
         <source>English</source>
@@ -232,6 +315,13 @@
     <message>
         <source>%1 belongs to another version of the program (%2)</source>
         <translation>%1 gehört zu einer anderen Programmversion (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>PageLoop</name>
+    <message>
+        <source>An error occurred on page %1: %2</source>
+        <translation>Auf Seite %1 ist ein Fehler aufgetreten: %2</translation>
     </message>
 </context>
 <context>

@@ -138,6 +138,89 @@
     </message>
 </context>
 <context>
+    <name>ImageWriter</name>
+    <message>
+        <source>JPEG Bitmap (JPG)</source>
+        <translation>Imagen JPEG (JPG)</translation>
+    </message>
+    <message>
+        <source>CompuServe Bitmap (GIF)</source>
+        <translation>Imagen CompuServe (GIF)</translation>
+    </message>
+    <message>
+        <source>TIFF Bitmap (TIF)</source>
+        <translation>Imagen TIFF (TIF)</translation>
+    </message>
+    <message>
+        <source>PaintBrush (PCX)</source>
+        <translation>Imagen PaintBrush (PCX)</translation>
+    </message>
+    <message>
+        <source>Portable Network Graphics (PNG)</source>
+        <translation>Portable Network Graphics (PNG)</translation>
+    </message>
+    <message>
+        <source>Windows Bitmap (BMP)</source>
+        <translation>Mapa de bits de Windows (BMP)</translation>
+    </message>
+    <message>
+        <source>Targa Bitmap (TGA)</source>
+        <translation>Imagen Targa (TGA)</translation>
+    </message>
+    <message>
+        <source>Portable PixMap (PXM)</source>
+        <translation>Portable PixMap (PXM)</translation>
+    </message>
+    <message>
+        <source>Portable PixMap (PPM)</source>
+        <translation>Portable PixMap (PPM)</translation>
+    </message>
+    <message>
+        <source>Portable GreyMap (PGM)</source>
+        <translation>Portable GreyMap (PGM)</translation>
+    </message>
+    <message>
+        <source>Portable Bitmap (PBM)</source>
+        <translation>Portable Bitmap (PBM)</translation>
+    </message>
+    <message>
+        <source>JPEG2000 (JP2)</source>
+        <translation>JPEG 2000 (JP2)</translation>
+    </message>
+    <message>
+        <source>JPEG2000 Code Stream (J2K)</source>
+        <translation>Flujo de código JPEG 2000 (J2K)</translation>
+    </message>
+    <message>
+        <source>Multipage PCX (DCX)</source>
+        <translation>PCX de varias páginas (DCX)</translation>
+    </message>
+    <message>
+        <source>empty page</source>
+        <translation>página vacía</translation>
+    </message>
+    <message>
+        <source>unsupported page format</source>
+        <translation>formato de página no admitido</translation>
+    </message>
+    <message>
+        <source>the PNG encoder failed</source>
+        <translation>el codificador PNG ha fallado</translation>
+    </message>
+    <message>
+        <source>unknown format</source>
+        <translation>formato desconocido</translation>
+    </message>
+    <message>
+        <source>a DCX file holds 1 to %1 pages</source>
+        <translation>un archivo DCX admite de 1 a %1 páginas</translation>
+    </message>
+    <message>
+        <source>the pages exceed the 4 GB a DCX file can address</source>
+        <translation>las páginas superan los 4 GB que puede direccionar un archivo DCX</translation>
+    </message>
+</context>
+<context>
     <name>Language</name>
     <message>
         <source>English</source>
@@ -232,6 +315,13 @@
     <message>
         <source>%1 belongs to another version of the program (%2)</source>
         <translation>%1 pertenece a otra versión del programa (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>PageLoop</name>
+    <message>
+        <source>An error occurred on page %1: %2</source>
+        <translation>Se produjo un error en la página %1: %2</translation>
     </message>
 </context>
 <context>

@@ -138,6 +138,89 @@
     </message>
 </context>
 <context>
+    <name>ImageWriter</name>
+    <message>
+        <source>JPEG Bitmap (JPG)</source>
+        <translation>Image JPEG (JPG)</translation>
+    </message>
+    <message>
+        <source>CompuServe Bitmap (GIF)</source>
+        <translation>Image CompuServe (GIF)</translation>
+    </message>
+    <message>
+        <source>TIFF Bitmap (TIF)</source>
+        <translation>Image TIFF (TIF)</translation>
+    </message>
+    <message>
+        <source>PaintBrush (PCX)</source>
+        <translation>Image PaintBrush (PCX)</translation>
+    </message>
+    <message>
+        <source>Portable Network Graphics (PNG)</source>
+        <translation>Portable Network Graphics (PNG)</translation>
+    </message>
+    <message>
+        <source>Windows Bitmap (BMP)</source>
+        <translation>Bitmap Windows (BMP)</translation>
+    </message>
+    <message>
+        <source>Targa Bitmap (TGA)</source>
+        <translation>Image Targa (TGA)</translation>
+    </message>
+    <message>
+        <source>Portable PixMap (PXM)</source>
+        <translation>Portable PixMap (PXM)</translation>
+    </message>
+    <message>
+        <source>Portable PixMap (PPM)</source>
+        <translation>Portable PixMap (PPM)</translation>
+    </message>
+    <message>
+        <source>Portable GreyMap (PGM)</source>
+        <translation>Portable GreyMap (PGM)</translation>
+    </message>
+    <message>
+        <source>Portable Bitmap (PBM)</source>
+        <translation>Portable Bitmap (PBM)</translation>
+    </message>
+    <message>
+        <source>JPEG2000 (JP2)</source>
+        <translation>JPEG 2000 (JP2)</translation>
+    </message>
+    <message>
+        <source>JPEG2000 Code Stream (J2K)</source>
+        <translation>Flux de code JPEG 2000 (J2K)</translation>
+    </message>
+    <message>
+        <source>Multipage PCX (DCX)</source>
+        <translation>PCX multipage (DCX)</translation>
+    </message>
+    <message>
+        <source>empty page</source>
+        <translation>page vide</translation>
+    </message>
+    <message>
+        <source>unsupported page format</source>
+        <translation>format de page non pris en charge</translation>
+    </message>
+    <message>
+        <source>the PNG encoder failed</source>
+        <translation>l’encodeur PNG a échoué</translation>
+    </message>
+    <message>
+        <source>unknown format</source>
+        <translation>format inconnu</translation>
+    </message>
+    <message>
+        <source>a DCX file holds 1 to %1 pages</source>
+        <translation>un fichier DCX contient de 1 à %1 pages</translation>
+    </message>
+    <message>
+        <source>the pages exceed the 4 GB a DCX file can address</source>
+        <translation>les pages dépassent les 4 Go qu’un fichier DCX peut adresser</translation>
+    </message>
+</context>
+<context>
     <name>Language</name>
     <message>
         <source>English</source>
@@ -232,6 +315,13 @@
     <message>
         <source>%1 belongs to another version of the program (%2)</source>
         <translation>%1 appartient à une autre version du programme (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>PageLoop</name>
+    <message>
+        <source>An error occurred on page %1: %2</source>
+        <translation>Une erreur s’est produite à la page %1 : %2</translation>
     </message>
 </context>
 <context>

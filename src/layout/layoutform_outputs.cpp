@@ -236,7 +236,8 @@ QString TLayoutForm::ChooseExportFile(TOutputKind kind)
         QStringList pats;
         for (const QString &e : f.extensions)
             pats << QLatin1Char('*') + e;
-        filters << QStringLiteral("%1 (%2)").arg(f.description, pats.join(QLatin1Char(' ')));
+        filters << QStringLiteral("%1 (%2)").arg(QCoreApplication::translate("ImageWriter", f.description.toLatin1().constData()),
+                                                  pats.join(QLatin1Char(' ')));
     }
     QString selected = m_lastImageFilter.isEmpty() ? filters.value(0) : m_lastImageFilter;
     QString fn = m_fileDialogs->SaveFile(this, tr("Save Image"),
@@ -340,7 +341,7 @@ void TLayoutForm::RunExport(TOutputKind kind)
 void TLayoutForm::dxBarButton1Click()
 {
     emit helpRequested(QStringLiteral("Layout Window"));
-    OpenHelp(this);
+    OpenHelpTopic(this, QStringLiteral("layout"));
 }
 
 void TLayoutForm::dxbCloseClick()

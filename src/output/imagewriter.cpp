@@ -3,6 +3,7 @@
 #include "platform/modules/jp2api.h"
 #include "platform/modules/magickapi.h"
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QColorSpace>
 #include <QImageWriter>
@@ -18,21 +19,26 @@
 
 namespace {
 
+// The messages of this file, under one translation context.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(ImageWriter)
+};
+
 const std::vector<TImageFormatInfo> kFormats = {
-    {TImageFileFormat::Jpeg, QStringLiteral("JPEG Bitmap (JPG)"), {".jpg", ".jpeg", ".jpe"}, false, true},
-    {TImageFileFormat::Gif, QStringLiteral("CompuServe Bitmap (GIF)"), {".gif"}, false, false},
-    {TImageFileFormat::Tiff, QStringLiteral("TIFF Bitmap (TIF)"), {".tif", ".tiff"}, false, true},
-    {TImageFileFormat::Pcx, QStringLiteral("PaintBrush (PCX)"), {".pcx"}, false, true},
-    {TImageFileFormat::Png, QStringLiteral("Portable Network Graphics (PNG)"), {".png"}, false, true},
-    {TImageFileFormat::Bmp, QStringLiteral("Windows Bitmap (BMP)"), {".bmp"}, false, true},
-    {TImageFileFormat::Tga, QStringLiteral("Targa Bitmap (TGA)"), {".tga"}, false, false},
-    {TImageFileFormat::Pxm, QStringLiteral("Portable PixMap (PXM)"), {".pxm", ".pnm"}, false, false},
-    {TImageFileFormat::Ppm, QStringLiteral("Portable PixMap (PPM)"), {".ppm"}, false, false},
-    {TImageFileFormat::Pgm, QStringLiteral("Portable GreyMap (PGM)"), {".pgm"}, false, false},
-    {TImageFileFormat::Pbm, QStringLiteral("Portable Bitmap (PBM)"), {".pbm"}, false, false},
-    {TImageFileFormat::Jp2, QStringLiteral("JPEG2000 (JP2)"), {".jp2"}, false, false},
-    {TImageFileFormat::J2k, QStringLiteral("JPEG2000 Code Stream (J2K)"), {".j2k", ".j2c", ".jpc"}, false, false},
-    {TImageFileFormat::Dcx, QStringLiteral("Multipage PCX (DCX)"), {".dcx"}, true, true},
+    {TImageFileFormat::Jpeg, QLatin1String(QT_TRANSLATE_NOOP("ImageWriter", "JPEG Bitmap (JPG)")), {".jpg", ".jpeg", ".jpe"}, false, true},
+    {TImageFileFormat::Gif, QLatin1String(QT_TRANSLATE_NOOP("ImageWriter", "CompuServe Bitmap (GIF)")), {".gif"}, false, false},
+    {TImageFileFormat::Tiff, QLatin1String(QT_TRANSLATE_NOOP("ImageWriter", "TIFF Bitmap (TIF)")), {".tif", ".tiff"}, false, true},
+    {TImageFileFormat::Pcx, QLatin1String(QT_TRANSLATE_NOOP("ImageWriter", "PaintBrush (PCX)")), {".pcx"}, false, true},
+    {TImageFileFormat::Png, QLatin1String(QT_TRANSLATE_NOOP("ImageWriter", "Portable Network Graphics (PNG)")), {".png"}, false, true},
+    {TImageFileFormat::Bmp, QLatin1String(QT_TRANSLATE_NOOP("ImageWriter", "Windows Bitmap (BMP)")), {".bmp"}, false, true},
+    {TImageFileFormat::Tga, QLatin1String(QT_TRANSLATE_NOOP("ImageWriter", "Targa Bitmap (TGA)")), {".tga"}, false, false},
+    {TImageFileFormat::Pxm, QLatin1String(QT_TRANSLATE_NOOP("ImageWriter", "Portable PixMap (PXM)")), {".pxm", ".pnm"}, false, false},
+    {TImageFileFormat::Ppm, QLatin1String(QT_TRANSLATE_NOOP("ImageWriter", "Portable PixMap (PPM)")), {".ppm"}, false, false},
+    {TImageFileFormat::Pgm, QLatin1String(QT_TRANSLATE_NOOP("ImageWriter", "Portable GreyMap (PGM)")), {".pgm"}, false, false},
+    {TImageFileFormat::Pbm, QLatin1String(QT_TRANSLATE_NOOP("ImageWriter", "Portable Bitmap (PBM)")), {".pbm"}, false, false},
+    {TImageFileFormat::Jp2, QLatin1String(QT_TRANSLATE_NOOP("ImageWriter", "JPEG2000 (JP2)")), {".jp2"}, false, false},
+    {TImageFileFormat::J2k, QLatin1String(QT_TRANSLATE_NOOP("ImageWriter", "JPEG2000 Code Stream (J2K)")), {".j2k", ".j2c", ".jpc"}, false, false},
+    {TImageFileFormat::Dcx, QLatin1String(QT_TRANSLATE_NOOP("ImageWriter", "Multipage PCX (DCX)")), {".dcx"}, true, true},
 };
 
 int DotsPerMeter(int dpi)
@@ -239,12 +245,12 @@ bool EncodePngStrips(const QImage &page, int dpi, int strips, QByteArray &out, Q
 {
     out.clear();
     if (page.isNull()) {
-        error = QStringLiteral("empty page");
+        error = Tr::tr("empty page");
         return false;
     }
     const bool grey = page.format() == QImage::Format_Grayscale8;
     if (!grey && page.format() != QImage::Format_RGB32 && page.format() != QImage::Format_RGB888) {
-        error = QStringLiteral("unsupported page format");
+        error = Tr::tr("unsupported page format");
         return false;
     }
     const int h = page.height();
@@ -275,7 +281,7 @@ bool EncodePngStrips(const QImage &page, int dpi, int strips, QByteArray &out, Q
     qsizetype total = 2 + 4;
     for (const TStrip &s : parts) {
         if (!s.ok) {
-            error = QStringLiteral("the PNG encoder failed");
+            error = Tr::tr("the PNG encoder failed");
             return false;
         }
         adler = adler32_combine(adler, s.adler, z_off_t(s.rawBytes));
@@ -384,7 +390,7 @@ bool EncodeImage(const QImage &page, TImageFileFormat format, int dpi, QByteArra
 {
     out.clear();
     if (page.isNull()) {
-        error = QStringLiteral("empty page");
+        error = Tr::tr("empty page");
         return false;
     }
     switch (format) {
@@ -415,7 +421,7 @@ bool EncodeImage(const QImage &page, TImageFileFormat format, int dpi, QByteArra
     case TImageFileFormat::J2k:
         return EncodeJpeg2000(page, true, out, error);
     }
-    error = QStringLiteral("unknown format");
+    error = Tr::tr("unknown format");
     return false;
 }
 
@@ -425,7 +431,7 @@ bool BuildDcx(const QList<QByteArray> &pcxPages, QByteArray &out, QString &error
     // a zero entry; the header always has room for 1024 entries.
     constexpr int MaxPages = 1023;
     if (pcxPages.isEmpty() || pcxPages.size() > MaxPages) {
-        error = QStringLiteral("a DCX file holds 1 to %1 pages").arg(MaxPages);
+        error = Tr::tr("a DCX file holds 1 to %1 pages").arg(MaxPages);
         return false;
     }
     const qint64 headerSize = 4 + 4 * (MaxPages + 1);
@@ -433,7 +439,7 @@ bool BuildDcx(const QList<QByteArray> &pcxPages, QByteArray &out, QString &error
     for (const QByteArray &p : pcxPages)
         total += p.size();
     if (total > qint64(0xFFFFFFFFu)) {
-        error = QStringLiteral("the pages exceed the 4 GB a DCX file can address");
+        error = Tr::tr("the pages exceed the 4 GB a DCX file can address");
         return false;
     }
     out = QByteArray(headerSize, '\0');

@@ -1,4 +1,5 @@
 #include "output/pageloop.h"
+#include <QCoreApplication>
 #include "output/outputidentity.h"
 #include "engine/appstate.h"
 #include "engine/pagerender.h"
@@ -340,7 +341,7 @@ void RenderOnePage(QPainter &painter, TAppState &app, const TPageFrame &frame, Q
 
 QString PageError(int page, const QString &detail)
 {
-    return QStringLiteral("An error occurred on page %1: %2").arg(page + 1).arg(detail);
+    return QCoreApplication::translate("PageLoop", "An error occurred on page %1: %2").arg(page + 1).arg(detail);
 }
 
 }  // namespace
