@@ -61,6 +61,30 @@ QString joinPath(const QString &folder, const QString &name)
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
+// Removes a file, a link or a folder with everything in it. Links are
+// removed, never followed.
+bool RemoveTree(const QString &path, QString *error)
+{
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink()) {
+        const QStringList names =
+            QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString &n : names)
+            if (!RemoveTree(joinPath(path, n), error))
+                return false;
+        if (::rmdir(native(path).constData()) != 0) {
+            *error = failure(Tr::tr("Could not remove"), path, errno);
+            return false;
+        }
+        return true;
+    }
+    if (::unlink(native(path).constData()) != 0) {
+        *error = failure(Tr::tr("Could not remove"), path, errno);
+        return false;
+    }
+    return true;
+}
+
 QString canonicalFolder(const QString &path)
 {
     const QString c = QFileInfo(path).canonicalFilePath();
@@ -282,27 +306,7 @@ private:
         return true;
     }
 
-    bool removeTree(const QString &path, QString *error)
-    {
-        const QFileInfo info(path);
-        if (info.isDir() && !info.isSymLink()) {
-            const QStringList names =
-                QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-            for (const QString &n : names)
-                if (!removeTree(joinPath(path, n), error))
-                    return false;
-            if (::rmdir(native(path).constData()) != 0) {
-                *error = failure(Tr::tr("Could not remove"), path, errno);
-                return false;
-            }
-            return true;
-        }
-        if (::unlink(native(path).constData()) != 0) {
-            *error = failure(Tr::tr("Could not remove"), path, errno);
-            return false;
-        }
-        return true;
-    }
+    bool removeTree(const QString &path, QString *error) { return RemoveTree(path, error); }
 
     const TConflictFn &m_conflict;
     const TProgressFn &m_progress;
@@ -402,4 +406,14 @@ TPasteResult PasteFiles(const QStringList &sources, const QString &targetFolder,
         if (!paster.paste(s, targetFolder, move, true))
             break;
     return paster.result;
+}
+
+bool DeleteForGood(const QString &path, QString *error)
+{
+    QString ignored;
+    if (!lexists(path)) {
+        (error ? *error : ignored) = failure(Tr::tr("Could not remove"), path, ENOENT);
+        return false;
+    }
+    return RemoveTree(path, error ? error : &ignored);
 }

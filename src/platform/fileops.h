@@ -16,6 +16,11 @@ QString CheckNewName(const QString &folder, const QString &name, const QString &
 // Renames `path` within its folder. On success `newPath` holds the new path.
 bool RenameItem(const QString &path, const QString &newName, QString *newPath, QString *error);
 
+// Deletes `path` for good (no trash): a file, a link (not what it points
+// to) or a folder with everything in it. Stops at the first item that
+// cannot be removed and says which.
+bool DeleteForGood(const QString &path, QString *error);
+
 // Makes the folder `name` in `parent` under the same name rules.
 bool MakeFolder(const QString &parent, const QString &name, QString *newPath, QString *error);
 
