@@ -872,12 +872,38 @@
         <translation>¿Mover a la papelera la carpeta «%1» y todo su contenido?</translation>
     </message>
     <message>
-        <source>modified %1</source>
-        <translation>modificado %1</translation>
+        <source>This cannot be undone.</source>
+        <translation>Esta acción no se puede deshacer.</translation>
     </message>
     <message>
-        <source>link to %1</source>
-        <translation>enlace a %1</translation>
+        <source>Delete Permanently</source>
+        <translation>Eliminar definitivamente</translation>
+    </message>
+    <message>
+        <source>New folder...</source>
+        <translation>Nueva carpeta...</translation>
+    </message>
+    <message>
+        <source>Delete &quot;%1&quot; permanently?</source>
+        <translation>¿Eliminar «%1» definitivamente?</translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete these %n items permanently?</source>
+        <translation>
+            <numerusform>¿Eliminar definitivamente este %n elemento?</numerusform>
+            <numerusform>¿Eliminar definitivamente estos %n elementos?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Move &quot;%1&quot; to the trash?</source>
+        <translation>¿Mover «%1» a la papelera?</translation>
+    </message>
+    <message numerus="yes">
+        <source>Move these %n items to the trash?</source>
+        <translation>
+            <numerusform>¿Mover este %n elemento a la papelera?</numerusform>
+            <numerusform>¿Mover estos %n elementos a la papelera?</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1667,6 +1693,18 @@
         <source>Print</source>
         <translation>Imprimir</translation>
     </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; does not exist.</source>
+        <translation>«%1» no existe.</translation>
+    </message>
+    <message>
+        <source>Shown instead: %1</source>
+        <translation>Se muestra en su lugar: %1</translation>
+    </message>
 </context>
 <context>
     <name>TMarginsForm</name>
@@ -1976,6 +2014,141 @@
     <message>
         <source>Abort</source>
         <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>TPropertiesDialog</name>
+    <message>
+        <source>Properties of %1</source>
+        <translation>Propiedades de %1</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Archivo</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Nombre:</translation>
+    </message>
+    <message>
+        <source>Folder:</source>
+        <translation>Carpeta:</translation>
+    </message>
+    <message>
+        <source>Kind:</source>
+        <translation>Tipo:</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Carpeta</translation>
+    </message>
+    <message>
+        <source>Size:</source>
+        <translation>Tamaño:</translation>
+    </message>
+    <message>
+        <source>%1 (%2 bytes)</source>
+        <translation>%1 (%2 bytes)</translation>
+    </message>
+    <message>
+        <source>Modified:</source>
+        <translation>Modificado:</translation>
+    </message>
+    <message>
+        <source>Created:</source>
+        <translation>Creado:</translation>
+    </message>
+    <message>
+        <source>Link to:</source>
+        <translation>Enlace a:</translation>
+    </message>
+    <message>
+        <source>Reading the picture&apos;s details...</source>
+        <translation>Leyendo los datos de la imagen...</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Imagen</translation>
+    </message>
+    <message>
+        <source>Pixels:</source>
+        <translation>Píxeles:</translation>
+    </message>
+    <message>
+        <source>%1 × %2 (%3 megapixels)</source>
+        <translation>%1 × %2 (%3 megapíxeles)</translation>
+    </message>
+    <message>
+        <source>cannot be read</source>
+        <translation>no se puede leer</translation>
+    </message>
+    <message>
+        <source>Taken:</source>
+        <translation>Tomada:</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Cámara</translation>
+    </message>
+    <message>
+        <source>Camera:</source>
+        <translation>Cámara:</translation>
+    </message>
+    <message>
+        <source>Lens:</source>
+        <translation>Objetivo:</translation>
+    </message>
+    <message>
+        <source>Exposure:</source>
+        <translation>Exposición:</translation>
+    </message>
+    <message>
+        <source>Aperture:</source>
+        <translation>Apertura:</translation>
+    </message>
+    <message>
+        <source>ISO:</source>
+        <translation>ISO:</translation>
+    </message>
+    <message>
+        <source>Focal length:</source>
+        <translation>Distancia focal:</translation>
+    </message>
+    <message>
+        <source>Flash:</source>
+        <translation>Flash:</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation>Ubicación</translation>
+    </message>
+    <message>
+        <source>Position:</source>
+        <translation>Posición:</translation>
+    </message>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>S</source>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>E</source>
+        <translation>E</translation>
+    </message>
+    <message>
+        <source>W</source>
+        <translation>O</translation>
+    </message>
+    <message>
+        <source>Altitude:</source>
+        <translation>Altitud:</translation>
+    </message>
+    <message>
+        <source>%1 m</source>
+        <translation>%1 m</translation>
     </message>
 </context>
 <context>

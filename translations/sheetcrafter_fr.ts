@@ -872,12 +872,38 @@
         <translation>Mettre le dossier « %1 » et tout son contenu à la corbeille ?</translation>
     </message>
     <message>
-        <source>modified %1</source>
-        <translation>modifié le %1</translation>
+        <source>This cannot be undone.</source>
+        <translation>Cette action est irréversible.</translation>
     </message>
     <message>
-        <source>link to %1</source>
-        <translation>lien vers %1</translation>
+        <source>Delete Permanently</source>
+        <translation>Supprimer définitivement</translation>
+    </message>
+    <message>
+        <source>New folder...</source>
+        <translation>Nouveau dossier...</translation>
+    </message>
+    <message>
+        <source>Delete &quot;%1&quot; permanently?</source>
+        <translation>Supprimer « %1 » définitivement ?</translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete these %n items permanently?</source>
+        <translation>
+            <numerusform>Supprimer définitivement cet élément (%n) ?</numerusform>
+            <numerusform>Supprimer définitivement ces %n éléments ?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Move &quot;%1&quot; to the trash?</source>
+        <translation>Mettre « %1 » à la corbeille ?</translation>
+    </message>
+    <message numerus="yes">
+        <source>Move these %n items to the trash?</source>
+        <translation>
+            <numerusform>Mettre cet élément (%n) à la corbeille ?</numerusform>
+            <numerusform>Mettre ces %n éléments à la corbeille ?</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1667,6 +1693,18 @@
         <source>Print</source>
         <translation>Impression</translation>
     </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; does not exist.</source>
+        <translation>« %1 » n’existe pas.</translation>
+    </message>
+    <message>
+        <source>Shown instead: %1</source>
+        <translation>Affiché à la place : %1</translation>
+    </message>
 </context>
 <context>
     <name>TMarginsForm</name>
@@ -1976,6 +2014,141 @@
     <message>
         <source>Abort</source>
         <translation>Interrompre</translation>
+    </message>
+</context>
+<context>
+    <name>TPropertiesDialog</name>
+    <message>
+        <source>Properties of %1</source>
+        <translation>Propriétés de %1</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Fichier</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Nom :</translation>
+    </message>
+    <message>
+        <source>Folder:</source>
+        <translation>Dossier :</translation>
+    </message>
+    <message>
+        <source>Kind:</source>
+        <translation>Type :</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Dossier</translation>
+    </message>
+    <message>
+        <source>Size:</source>
+        <translation>Taille :</translation>
+    </message>
+    <message>
+        <source>%1 (%2 bytes)</source>
+        <translation>%1 (%2 octets)</translation>
+    </message>
+    <message>
+        <source>Modified:</source>
+        <translation>Modifié :</translation>
+    </message>
+    <message>
+        <source>Created:</source>
+        <translation>Créé :</translation>
+    </message>
+    <message>
+        <source>Link to:</source>
+        <translation>Lien vers :</translation>
+    </message>
+    <message>
+        <source>Reading the picture&apos;s details...</source>
+        <translation>Lecture des données de l’image...</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Pixels:</source>
+        <translation>Pixels :</translation>
+    </message>
+    <message>
+        <source>%1 × %2 (%3 megapixels)</source>
+        <translation>%1 × %2 (%3 mégapixels)</translation>
+    </message>
+    <message>
+        <source>cannot be read</source>
+        <translation>illisible</translation>
+    </message>
+    <message>
+        <source>Taken:</source>
+        <translation>Prise le :</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Appareil</translation>
+    </message>
+    <message>
+        <source>Camera:</source>
+        <translation>Appareil :</translation>
+    </message>
+    <message>
+        <source>Lens:</source>
+        <translation>Objectif :</translation>
+    </message>
+    <message>
+        <source>Exposure:</source>
+        <translation>Exposition :</translation>
+    </message>
+    <message>
+        <source>Aperture:</source>
+        <translation>Ouverture :</translation>
+    </message>
+    <message>
+        <source>ISO:</source>
+        <translation>ISO :</translation>
+    </message>
+    <message>
+        <source>Focal length:</source>
+        <translation>Focale :</translation>
+    </message>
+    <message>
+        <source>Flash:</source>
+        <translation>Flash :</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation>Lieu</translation>
+    </message>
+    <message>
+        <source>Position:</source>
+        <translation>Position :</translation>
+    </message>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>S</source>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>E</source>
+        <translation>E</translation>
+    </message>
+    <message>
+        <source>W</source>
+        <translation>O</translation>
+    </message>
+    <message>
+        <source>Altitude:</source>
+        <translation>Altitude :</translation>
+    </message>
+    <message>
+        <source>%1 m</source>
+        <translation>%1 m</translation>
     </message>
 </context>
 <context>

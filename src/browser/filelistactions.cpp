@@ -2,12 +2,16 @@
 #include "browser/fileactions.h"
 #include "browser/filelistmodel.h"
 #include "browser/folderform.h"
+#include "browser/foldertree.h"
+#include "browser/propertiesdialog.h"
 #include "browser/grouping.h"
 #include "browser/mainform.h"
+#include "controls/themeicon.h"
 #include "engine/appstate.h"
 #include "platform/fileclipboard.h"
 #include "platform/trash.h"
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -18,7 +22,10 @@
 #include <QListView>
 #include <QLocale>
 #include <QMenu>
+#include <QDropEvent>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStyle>
@@ -36,6 +43,32 @@ QIcon themeIcon(const char *name, QStyle::StandardPixmap fallback, const QWidget
 {
     return QIcon::fromTheme(QString::fromLatin1(name), w->style()->standardIcon(fallback));
 }
+
+// The mouse's side buttons over any part of one window run Back and Next.
+class TSideButtons : public QObject {
+public:
+    TSideButtons(QWidget &window, QAction *back, QAction *next, QObject *parent)
+        : QObject(parent), m_window(window), m_back(back), m_next(next)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
+            return false;
+        const auto button = static_cast<QMouseEvent *>(event)->button();
+        if ((button != Qt::BackButton && button != Qt::ForwardButton)
+            || static_cast<QWidget *>(watched)->window() != &m_window)
+            return false;
+        (button == Qt::BackButton ? m_back : m_next)->trigger();
+        return true;
+    }
+
+private:
+    QWidget &m_window;
+    QAction *m_back, *m_next;
+};
 
 // Pastes this large in total show a progress dialog.
 constexpr qint64 kProgressFromBytes = qint64(16) << 20;
@@ -68,15 +101,26 @@ TFileListActions::TFileListActions(TMainForm &form) : QObject(&form), m_form(for
     confirm = [this](const QString &question) {
         return QMessageBox::question(&m_form, m_form.windowTitle(), question) == QMessageBox::Yes;
     };
+    confirmForGood = [this](const QString &question) {
+        QMessageBox box(QMessageBox::Warning, m_form.windowTitle(), question, QMessageBox::NoButton, &m_form);
+        box.setInformativeText(tr("This cannot be undone."));
+        QPushButton *yes = box.addButton(tr("Delete"), QMessageBox::DestructiveRole);
+        box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.exec();
+        return box.clickedButton() == yes;
+    };
     openWithDefaultProgram = [](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
 
     // Back, Up, Next and the history drop-down on the browser's tool bar.
     acBack = new QAction(themeIcon("go-previous", QStyle::SP_ArrowBack, &form), tr("Back"), this);
     acBack->setObjectName(QStringLiteral("acBack"));
-    acBack->setShortcut(QKeySequence::Back);
+    // Alt+Left and the keyboard's own Back key; the mouse's back button
+    // comes through eventFilter.
+    acBack->setShortcuts({QKeySequence(QKeySequence::Back), QKeySequence(Qt::Key_Back)});
     acNext = new QAction(themeIcon("go-next", QStyle::SP_ArrowForward, &form), tr("Next"), this);
     acNext->setObjectName(QStringLiteral("acNext"));
-    acNext->setShortcut(QKeySequence::Forward);
+    acNext->setShortcuts({QKeySequence(QKeySequence::Forward), QKeySequence(Qt::Key_Forward)});
     form.addActions({acBack, acNext});
     connect(acBack, &QAction::triggered, this, &TFileListActions::Back);
     connect(acNext, &QAction::triggered, this, &TFileListActions::Next);
@@ -86,7 +130,7 @@ TFileListActions::TFileListActions(TMainForm &form) : QObject(&form), m_form(for
     dxbHistory = new QToolButton(&form);
     dxbHistory->setObjectName(QStringLiteral("dxbHistory"));
     dxbHistory->setToolTip(tr("History"));
-    dxbHistory->setIcon(themeIcon("document-open-recent", QStyle::SP_FileDialogDetailedView, &form));
+    dxbHistory->setIcon(::ThemeIcon({"document-open-recent", "document-open-recent-symbolic"}, "browser/history"));
     dxbHistory->setPopupMode(QToolButton::InstantPopup);
     dxbHistory->setAutoRaise(true);
     dxbHistory->setMenu(dxpmHistory);
@@ -127,8 +171,18 @@ TFileListActions::TFileListActions(TMainForm &form) : QObject(&form), m_form(for
     connect(acRename, &QAction::triggered, this, &TFileListActions::StartRename);
     acDelete = new QAction(themeIcon("user-trash", QStyle::SP_TrashIcon, &form), tr("Delete"), this);
     acDelete->setObjectName(QStringLiteral("acDelete"));
-    connect(acDelete, &QAction::triggered, this, &TFileListActions::DeleteSelected);
-    acProperties = new QAction(tr("Properties"), this);
+    acDelete->setShortcut(QKeySequence(Qt::Key_Delete));
+    acDelete->setShortcutContext(Qt::WidgetShortcut);  // shown in the menu; the list's keys run it
+    connect(acDelete, &QAction::triggered, this, [this] { DeleteSelected(false); });
+    acDeleteForGood = new QAction(themeIcon("edit-delete", QStyle::SP_DialogDiscardButton, &form),
+                                  tr("Delete Permanently"), this);
+    acDeleteForGood->setObjectName(QStringLiteral("acDeleteForGood"));
+    acDeleteForGood->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    acDeleteForGood->setShortcutContext(Qt::WidgetShortcut);
+    connect(acDeleteForGood, &QAction::triggered, this, [this] { DeleteSelected(true); });
+    acProperties = new QAction(QIcon::fromTheme(QStringLiteral("document-properties")), tr("Properties"), this);
+    acProperties->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Return));
+    acProperties->setShortcutContext(Qt::WidgetShortcut);
     acProperties->setObjectName(QStringLiteral("acProperties"));
     connect(acProperties, &QAction::triggered, this, &TFileListActions::ShowProperties);
     connect(form.acCut, &QAction::triggered, this, &TFileListActions::Cut);
@@ -144,7 +198,7 @@ TFileListActions::TFileListActions(TMainForm &form) : QObject(&form), m_form(for
     pmFileList->addSeparator();
     pmFileList->addActions({form.acCut, form.acCopy, form.acPaste});
     pmFileList->addSeparator();
-    pmFileList->addActions({acRename, acDelete});
+    pmFileList->addActions({acRename, acDelete, acDeleteForGood});
     pmFileList->addSeparator();
     pmFileList->addAction(acProperties);
 
@@ -192,6 +246,13 @@ TFileListActions::TFileListActions(TMainForm &form) : QObject(&form), m_form(for
     for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(form.List()->ListView()),
                                     static_cast<QAbstractItemView *>(form.List()->DetailsView())}) {
         view->installEventFilter(this);
+        // Files go out to file managers and other programs, and come in.
+        view->setDragEnabled(true);
+        view->setDragDropMode(QAbstractItemView::DragDrop);
+        view->setDefaultDropAction(Qt::CopyAction);
+        view->viewport()->setAcceptDrops(true);
+        view->viewport()->installEventFilter(this);
+        m_dropAreas << view->viewport();
         view->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &pos) {
             try {
@@ -201,10 +262,82 @@ TFileListActions::TFileListActions(TMainForm &form) : QObject(&form), m_form(for
             }
         });
     }
+    // The tree's own menu and rename, as the list has them.
+    pmTree = new QMenu(&form);
+    pmTree->setObjectName(QStringLiteral("pmTree"));
+    QAction *treeOpen = pmTree->addAction(tr("Open"));
+    treeOpen->setObjectName(QStringLiteral("acTreeOpen"));
+    connect(treeOpen, &QAction::triggered, this, [this] { navigate(treeMenuFolder, false); });
+    pmTree->addSeparator();
+    QAction *treeNewFolder = pmTree->addAction(form.acAddNewFolder->icon(), tr("New folder..."));
+    treeNewFolder->setObjectName(QStringLiteral("acTreeNewFolder"));
+    connect(treeNewFolder, &QAction::triggered, this, [this] {
+        TFolderForm dlg(&m_form);
+        dlg.warn = [this](const QString &text, const QString &detail) { showError(text + QLatin1Char('\n') + detail); };
+        dlg.pathname = treeMenuFolder.endsWith(QLatin1Char('/')) ? treeMenuFolder : treeMenuFolder + QLatin1Char('/');
+        dlg.displaypathname = treeMenuFolder;
+        dlg.exec();  // the tree's watcher shows the new folder
+    });
+    QAction *treeRename = pmTree->addAction(tr("Rename"));
+    treeRename->setObjectName(QStringLiteral("acTreeRename"));
+    treeRename->setShortcut(QKeySequence(Qt::Key_F2));
+    treeRename->setShortcutContext(Qt::WidgetShortcut);
+    connect(treeRename, &QAction::triggered, this, [this] { m_form.Tree()->StartRename(treeMenuFolder); });
+    QAction *treeDelete = pmTree->addAction(acDelete->icon(), tr("Delete"));
+    treeDelete->setObjectName(QStringLiteral("acTreeDelete"));
+    connect(treeDelete, &QAction::triggered, this, [this] {
+        const QString folder = treeMenuFolder;
+        if (folder.isEmpty()
+            || !confirm(tr("Move the folder \"%1\" and everything in it to the trash?").arg(folder)))
+            return;
+        QString error;
+        if (!MoveToTrash(folder, nullptr, &error)) {
+            showError(error);
+            return;
+        }
+        const QString shown = m_form.Model()->Folder();
+        if (shown == folder || shown.startsWith(folder + QLatin1Char('/')))
+            navigate(ParentFolder(folder), false);
+    });
+    pmTree->addSeparator();
+    QAction *treeProperties = pmTree->addAction(tr("Properties"));
+    treeProperties->setObjectName(QStringLiteral("acTreeProperties"));
+    connect(treeProperties, &QAction::triggered, this, [this] {
+        auto *dlg = new TPropertiesDialog(treeMenuFolder, &m_form);
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        dlg->show();
+    });
+    form.Tree()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(form.Tree(), &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        if (QMenu *menu = TreeMenuAt(pos))
+            menu->popup(m_form.Tree()->viewport()->mapToGlobal(pos));
+    });
+    form.Tree()->renameFolder = [this](const QString &path, const QString &name, QString *newPath) {
+        QString error;
+        if (!RenameItem(path, name, newPath, &error)) {
+            showError(error);
+            return false;
+        }
+        m_form.MarkRenamed(path, *newPath);
+        const QString shown = m_form.Model()->Folder();
+        if (shown == path || shown.startsWith(path + QLatin1Char('/')))
+            navigate(*newPath + shown.mid(path.size()), false);
+        else if (ParentFolder(path) == shown)
+            rereadKeeping({*newPath}, *newPath);
+        return true;
+    };
+    form.Tree()->installEventFilter(this);
+    form.Tree()->setDragEnabled(true);
+    form.Tree()->viewport()->setAcceptDrops(true);
+    form.Tree()->viewport()->installEventFilter(this);
+    m_dropAreas << form.Tree()->viewport();
     disconnect(form.List(), &TShellList::activated, &form, nullptr);
     connect(form.List(), &TShellList::activated, this, [this](int row) { Activate(row, false); });
     acBack->setEnabled(false);
     acNext->setEnabled(false);
+    dxbHistory->setEnabled(false);
+    // The mouse's back and forward buttons anywhere over the browser.
+    qApp->installEventFilter(new TSideButtons(form, acBack, acNext, this));
 
     if (QMenu *arrange = form.miArrangeBy) {
         arrange->clear();
@@ -401,6 +534,7 @@ void TFileListActions::fillHistoryMenu()
         history.Clear();
         acBack->setEnabled(false);
         acNext->setEnabled(false);
+        dxbHistory->setEnabled(false);
     });
 }
 
@@ -417,6 +551,7 @@ void TFileListActions::onFolderEntered(const QString &folder)
     m_fromHistory = false;
     acBack->setEnabled(history.CanBack());
     acNext->setEnabled(history.CanNext());
+    dxbHistory->setEnabled(history.Entries().size() > 1);
 
     TFileListModel *model = m_form.Model();
     QList<int> rows;
@@ -468,9 +603,15 @@ void TFileListActions::Copy()
 void TFileListActions::Paste()
 {
     const TClipboardFiles files = FilesOnClipboard();
-    if (files.isEmpty() || !folderUsable() || m_pasting)
+    if (files.isEmpty() || !folderUsable())
         return;
-    const QString target = m_form.Model()->Folder();
+    PasteInto(files.paths, files.cut, m_form.Model()->Folder(), true);
+}
+
+void TFileListActions::PasteInto(const QStringList &paths, bool move, const QString &target, bool fromClipboard)
+{
+    if (paths.isEmpty() || target.isEmpty() || m_pasting)
+        return;
     m_pasting = true;
     updatePasteEnabled();
 
@@ -498,18 +639,22 @@ void TFileListActions::Paste()
         }
         return !*cancelled;
     };
-    QThread *worker = QThread::create([this, files, target, conflict, onProgress] {
-        const TPasteResult r = PasteFiles(files.paths, target, files.cut, conflict, onProgress);
-        QMetaObject::invokeMethod(this, [this, r, cut = files.cut] {
+    QThread *worker = QThread::create([this, paths, move, target, fromClipboard, conflict, onProgress] {
+        const TPasteResult r = PasteFiles(paths, target, move, conflict, onProgress);
+        QMetaObject::invokeMethod(this, [this, r, move, target, fromClipboard] {
             m_pasting = false;
             for (auto *dlg : m_form.findChildren<QProgressDialog *>(QStringLiteral("PasteProgress")))
                 dlg->deleteLater();
             if (!r.ok && !r.cancelled)
                 showError(r.error);
-            if (cut && r.ok)
+            if (fromClipboard && move && r.ok)
                 ClearFilesFromClipboard();  // the files are no longer where it says
-            if (!r.created.isEmpty())
-                rereadKeeping(r.created, r.created.first());
+            if (target == m_form.Model()->Folder()) {
+                if (!r.created.isEmpty())
+                    rereadKeeping(r.created, r.created.first());
+            } else if (move && !m_form.IsBrowsing()) {
+                rereadKeeping({}, QString());  // what was moved away may have been shown
+            }
             updatePasteEnabled();
             emit pasteFinished(r.ok);
         });
@@ -520,14 +665,26 @@ void TFileListActions::Paste()
     worker->start();
 }
 
-void TFileListActions::DeleteSelected()
+void TFileListActions::DeleteSelected(bool forGood)
 {
     const QStringList paths = selectedPaths();
     if (paths.isEmpty() || !folderUsable())
         return;
+    const bool one = paths.size() == 1;
+    const QString name = QFileInfo(paths.first()).fileName();
+    bool yes;
+    if (forGood) {
+        yes = confirmForGood(one ? tr("Delete \"%1\" permanently?").arg(name)
+                                 : tr("Delete these %n items permanently?", nullptr, int(paths.size())));
+    } else {
+        yes = confirm(one ? tr("Move \"%1\" to the trash?").arg(name)
+                          : tr("Move these %n items to the trash?", nullptr, int(paths.size())));
+    }
+    if (!yes)
+        return;
     for (const QString &p : paths) {
         QString error;
-        if (!MoveToTrash(p, nullptr, &error)) {
+        if (!(forGood ? DeleteForGood(p, &error) : MoveToTrash(p, nullptr, &error))) {
             showError(error);
             break;
         }
@@ -620,8 +777,10 @@ bool TFileListActions::CommitRename(const QString &newName)
         showError(error);
         return false;
     }
-    if (newPath != path)
+    if (newPath != path) {
+        m_form.MarkRenamed(path, newPath);
         rereadKeeping({newPath}, newPath);
+    }
     return true;
 }
 
@@ -630,16 +789,9 @@ void TFileListActions::ShowProperties()
     const QString path = focusedPath();
     if (path.isEmpty())
         return;
-    const QFileInfo info(path);
-    const QLocale locale;
-    QString text = info.fileName();
-    if (!info.isDir())
-        text += QStringLiteral("  ·  ") + locale.formattedDataSize(info.size());
-    text += QStringLiteral("  ·  ") + tr("modified %1").arg(locale.toString(info.lastModified(), QLocale::ShortFormat));
-    if (info.isSymLink())
-        text += QStringLiteral("  ·  ") + tr("link to %1").arg(info.symLinkTarget());
-    if (m_form.laStatus)
-        m_form.laStatus->setText(text);
+    auto *dlg = new TPropertiesDialog(path, &m_form);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->show();
 }
 
 QMenu *TFileListActions::ContextMenuFor(bool fromFilterButton)
@@ -686,8 +838,96 @@ void TFileListActions::Activate(int row, bool enter)
     }
 }
 
+QMenu *TFileListActions::TreeMenuAt(const QPoint &pos)
+{
+    treeMenuFolder = m_form.Tree()->PathAt(pos);
+    if (treeMenuFolder.isEmpty())
+        return nullptr;
+    const QTreeWidgetItem *node = m_form.Tree()->FindItem(treeMenuFolder);
+    const bool topLevel = node && !node->parent();
+    const bool writable = QFileInfo(ParentFolder(treeMenuFolder)).isWritable();
+    for (QAction *a : pmTree->actions()) {
+        if (a->objectName() == QLatin1String("acTreeRename") || a->objectName() == QLatin1String("acTreeDelete"))
+            a->setEnabled(!topLevel && writable);
+        if (a->objectName() == QLatin1String("acTreeNewFolder"))
+            a->setEnabled(QFileInfo(treeMenuFolder).isWritable());
+    }
+    return pmTree;
+}
+
+QString TFileListActions::DropTarget(QObject *viewport, const QPoint &pos) const
+{
+    if (viewport == m_form.Tree()->viewport())
+        return m_form.Tree()->PathAt(pos);
+    if (!folderUsable())
+        return QString();
+    const int row = m_form.List()->ModelRow(m_form.List()->CurrentView()->indexAt(pos));
+    if (row >= 0 && m_form.Model()->Item(row).isDir && !m_form.Model()->Item(row).isLink)
+        return m_form.Model()->PathAt(row);
+    return m_form.Model()->Folder();
+}
+
+bool TFileListActions::DropFiles(const QMimeData *data, bool move, const QString &target)
+{
+    const TClipboardFiles files = FilesFromMimeData(data);
+    if (files.isEmpty() || target.isEmpty() || m_pasting || !QFileInfo(target).isDir())
+        return false;
+    // Dropped back where they are: nothing to do (a copy would only make
+    // doubles the user did not ask for).
+    bool allThere = true;
+    for (const QString &p : files.paths)
+        allThere &= ParentFolder(p) == target;
+    if (allThere)
+        return false;
+    PasteInto(files.paths, move, target, false);
+    return true;
+}
+
+bool TFileListActions::handleDrag(QObject *viewport, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *e = static_cast<QDragMoveEvent *>(event);
+        const bool files = !FilesFromMimeData(e->mimeData()).isEmpty();
+        if (files && !m_pasting && !DropTarget(viewport, e->position().toPoint()).isEmpty()) {
+            // Copy, as file managers do between folders; Shift moves.
+            e->setDropAction(e->modifiers() & Qt::ShiftModifier ? Qt::MoveAction : Qt::CopyAction);
+            e->accept();
+        } else {
+            e->ignore();
+        }
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *e = static_cast<QDropEvent *>(event);
+        const bool move = e->modifiers() & Qt::ShiftModifier;
+        if (DropFiles(e->mimeData(), move, DropTarget(viewport, e->position().toPoint()))) {
+            e->setDropAction(move ? Qt::MoveAction : Qt::CopyAction);
+            e->accept();
+        } else {
+            e->ignore();
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 bool TFileListActions::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_dropAreas.contains(watched) && handleDrag(watched, event))
+        return true;
+    if (watched == m_form.Tree()) {
+        // F2 renames the tree's current node.
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F2
+            && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+            m_form.Tree()->StartRename(m_form.Tree()->SelectedPath());
+            return true;
+        }
+        return false;
+    }
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
@@ -697,6 +937,10 @@ bool TFileListActions::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         return false;
+    }
+    if (!m_editor && key->modifiers() == Qt::AltModifier && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        ShowProperties();
+        return true;
     }
     if (m_editor || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return false;
@@ -713,7 +957,7 @@ bool TFileListActions::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     case Qt::Key_Delete:
-        DeleteSelected();
+        DeleteSelected(key->modifiers() & Qt::ShiftModifier);
         return true;
     case Qt::Key_F2:
         StartRename();

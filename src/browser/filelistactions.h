@@ -17,6 +17,7 @@
 class QAction;
 class QLineEdit;
 class QMenu;
+class QMimeData;
 class QToolButton;
 class TMainForm;
 
@@ -36,7 +37,14 @@ public:
     QMenu *dxpmHistory = nullptr;
     QMenu *pmFileList = nullptr;  // the list's menu of file actions
     QMenu *pmKVLFile = nullptr;   // the project-file popup
-    QAction *acOpen = nullptr, *acRename = nullptr, *acDelete = nullptr, *acProperties = nullptr;
+    QMenu *pmTree = nullptr;      // the folder tree's menu
+    // The folder pmTree was opened for.
+    QString treeMenuFolder;
+    // The tree's menu for the node at a point of its viewport (null where
+    // there is none); F2 renames the tree's current node.
+    QMenu *TreeMenuAt(const QPoint &pos);
+    QAction *acOpen = nullptr, *acRename = nullptr, *acDelete = nullptr, *acDeleteForGood = nullptr,
+            *acProperties = nullptr;
     QAction *acKvlOpen = nullptr, *acKvlFileMenu = nullptr;
     QAction *miPaste = nullptr, *miNewFolder = nullptr;
 
@@ -44,6 +52,8 @@ public:
     std::function<void(const QString &message)> showError;
     std::function<TConflictChoice(const QString &source, const QString &existing)> askConflict;
     std::function<bool(const QString &question)> confirm;
+    // The stronger question before deleting for good (no trash to undo it).
+    std::function<bool(const QString &question)> confirmForGood;
     std::function<bool(const QString &path)> openWithDefaultProgram;
 
     void Back();
@@ -55,8 +65,19 @@ public:
     void Copy();
     // Runs on a worker thread; pasteFinished tells the end.
     void Paste();
+    // Copies (or moves) `paths` into the folder `target` the same way.
+    void PasteInto(const QStringList &paths, bool move, const QString &target, bool fromClipboard = false);
+    // Files dropped from a file manager or this window into `target`:
+    // copied, or moved when `move` (Shift held). False when there is
+    // nothing to do.
+    bool DropFiles(const QMimeData *data, bool move, const QString &target);
+    // The folder a drop at `pos` of a drop area goes into: a folder item
+    // under the pointer, else the folder shown (the tree: the node's folder).
+    QString DropTarget(QObject *viewport, const QPoint &pos) const;
     bool IsPasting() const { return m_pasting; }
-    void DeleteSelected();
+    // Moves the selected items to the trash, or deletes them for good
+    // (`forGood`), after asking.
+    void DeleteSelected(bool forGood = false);
     void DeleteFolder();
     void AddNewFolder();
     // Starts renaming the focused item in place; CommitRename ends it.
@@ -96,6 +117,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool handleDrag(QObject *viewport, QEvent *event);
     void onFolderEntered(const QString &folder);
     void rereadKeeping(const QStringList &select, const QString &focus);
     QStringList selectedPaths() const;
@@ -115,5 +137,6 @@ private:
     QStringList m_pendingSelect;
     QString m_pendingFocus;
     QPointer<QLineEdit> m_editor;
+    QList<QObject *> m_dropAreas;  // the viewports that take drops
     QString m_renaming;
 };

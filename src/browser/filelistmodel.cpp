@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QHash>
 #include <QLocale>
+#include <QMimeData>
 #include <QMimeDatabase>
 #include <QSet>
+#include <QUrl>
 #include <QStyle>
 #include <algorithm>
 
@@ -378,10 +380,31 @@ Qt::ItemFlags TFileListModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren | Qt::ItemIsDragEnabled;
     if (index.column() == colName)
         f |= Qt::ItemIsUserCheckable;
     return f;
+}
+
+QStringList TFileListModel::mimeTypes() const
+{
+    return {QStringLiteral("text/uri-list")};
+}
+
+QMimeData *TFileListModel::mimeData(const QModelIndexList &indexes) const
+{
+    QList<QUrl> urls;
+    QSet<int> rows;
+    for (const QModelIndex &i : indexes)
+        if (i.isValid() && i.row() < m_items.size() && !rows.contains(i.row())) {
+            rows.insert(i.row());
+            urls << QUrl::fromLocalFile(m_items.at(i.row()).path);
+        }
+    if (urls.isEmpty())
+        return nullptr;
+    auto *data = new QMimeData;
+    data->setUrls(urls);
+    return data;
 }
 
 QVariant TFileListModel::headerData(int section, Qt::Orientation orientation, int role) const

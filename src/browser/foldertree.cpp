@@ -2,10 +2,14 @@
 #include "platform/folderscan.h"
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
 #include <QHeaderView>
 #include <QSet>
 #include <QStandardPaths>
 #include <QStyle>
+#include <utility>
 
 namespace {
 constexpr int PathRole = Qt::UserRole + 1;
@@ -64,12 +68,33 @@ TFolderTree::TFolderTree(QWidget *parent) : QTreeWidget(parent)
                     // addRoot appended it; keep volumes after the file system.
                     takeTopLevelItem(indexOfTopLevelItem(item));
                     insertTopLevelItem(topLevelItemCount(), item);
+                    item->setExpanded(true);
                 }
                 volumes->deleteLater();
             });
     volumes->listVolumes();
 
     connect(this, &QTreeWidget::itemExpanded, this, &TFolderTree::onExpanded);
+    connect(this, &QTreeWidget::itemCollapsed, this, &TFolderTree::onCollapsed);
+    connect(this, &QTreeWidget::itemChanged, this, &TFolderTree::onItemChanged);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Changes come in bursts (a copy makes many): read each folder once a
+    // burst is over.
+    m_changedTimer.setSingleShot(true);
+    m_changedTimer.setInterval(250);
+    connect(&m_watch, &QFileSystemWatcher::directoryChanged, this, [this](const QString &path) {
+        m_changed.insert(path);
+        m_changedTimer.start();
+    });
+    connect(&m_changedTimer, &QTimer::timeout, this, [this] {
+        const QSet<QString> changed = std::exchange(m_changed, {});
+        for (const QString &path : changed)
+            if (QTreeWidgetItem *node = FindItem(path); node && node->isExpanded())
+                populate(node);
+    });
+    // The top-level nodes stay open.
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        topLevelItem(i)->setExpanded(true);
     // Only the user's moves count: the view also sets a current node by
     // itself (when it is first shown or a node is removed).
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
@@ -194,6 +219,69 @@ void TFolderTree::SelectPath(const QString &folder)
     m_selecting = false;
 }
 
+void TFolderTree::StartRename(const QString &folder)
+{
+    QTreeWidgetItem *item = FindItem(folder);
+    if (!item || !item->parent() || m_renaming)
+        return;
+    {
+        const QSignalBlocker block(this);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+    }
+    m_renaming = item;
+    scrollToItem(item);
+    editItem(item);
+}
+
+void TFolderTree::onItemChanged(QTreeWidgetItem *item)
+{
+    if (item != m_renaming)
+        return;
+    m_renaming = nullptr;
+    const QSignalBlocker block(this);
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    const QString path = item->data(0, PathRole).toString();
+    const QString oldName = QFileInfo(path).fileName();
+    const QString name = item->text(0);
+    QString newPath;
+    if (name == oldName || !renameFolder || !renameFolder(path, name, &newPath)) {
+        item->setText(0, oldName);
+        return;
+    }
+    // The nodes below carry the old path: they are read again when opened.
+    item->setData(0, PathRole, newPath);
+    item->setToolTip(0, newPath);
+    qDeleteAll(item->takeChildren());
+    item->setData(0, LoadedRole, false);
+    item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    if (item->isExpanded())
+        populate(item);
+}
+
+QString TFolderTree::PathAt(const QPoint &pos) const
+{
+    const QTreeWidgetItem *item = itemAt(pos);
+    return item ? item->data(0, PathRole).toString() : QString();
+}
+
+QStringList TFolderTree::mimeTypes() const
+{
+    return {QStringLiteral("text/uri-list")};
+}
+
+QMimeData *TFolderTree::mimeData(const QList<QTreeWidgetItem *> &items) const
+{
+    QList<QUrl> urls;
+    for (const QTreeWidgetItem *item : items)
+        if (const QString path = item->data(0, PathRole).toString(); !path.isEmpty() && item->parent())
+            urls << QUrl::fromLocalFile(path);
+    if (urls.isEmpty())
+        return nullptr;
+    auto *data = new QMimeData;
+    data->setUrls(urls);
+    return data;
+}
+
 QString TFolderTree::SelectedPath() const
 {
     const QTreeWidgetItem *item = currentItem();
@@ -232,12 +320,47 @@ void TFolderTree::onExpanded(QTreeWidgetItem *item)
         populate(item);
 }
 
+void TFolderTree::onCollapsed(QTreeWidgetItem *item)
+{
+    if (!item->parent()) {
+        // A top-level node cannot be closed.
+        QMetaObject::invokeMethod(this, [this, path = item->data(0, PathRole).toString()] {
+            if (QTreeWidgetItem *node = FindItem(path); node && !node->parent())
+                node->setExpanded(true);
+        }, Qt::QueuedConnection);
+        return;
+    }
+    const QString path = item->data(0, PathRole).toString();
+    if (!path.isEmpty())
+        m_watch.removePath(path);
+}
+
+void TFolderTree::Refresh()
+{
+    QList<QTreeWidgetItem *> stack;
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        stack.append(topLevelItem(i));
+    while (!stack.isEmpty()) {
+        QTreeWidgetItem *it = stack.takeLast();
+        if (it->isExpanded()) {
+            populate(it);
+        } else if (it->data(0, LoadedRole).toBool()) {
+            it->setData(0, LoadedRole, false);
+            it->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        }
+        for (int i = 0; i < it->childCount(); ++i)
+            stack.append(it->child(i));
+    }
+}
+
 void TFolderTree::populate(QTreeWidgetItem *item)
 {
     const QString path = item->data(0, PathRole).toString();
     if (path.isEmpty())
         return;
     item->setData(0, LoadedRole, true);
+    if (!m_watch.directories().contains(path) && QFileInfo(path).isDir())
+        m_watch.addPath(path);
     auto *scanner = new TFolderScanner(this);
     // The node may be gone when the answer comes (the tree is rebuilt), so
     // it is looked up again by its path.
@@ -269,8 +392,10 @@ void TFolderTree::populate(QTreeWidgetItem *item)
                     if (!holdsCurrent)
                         delete node->takeChild(i);
                 }
-                if (ok && node->childCount() == 0)
-                    node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+                if (ok)
+                    node->setChildIndicatorPolicy(node->childCount() == 0
+                                                      ? QTreeWidgetItem::DontShowIndicatorWhenChildless
+                                                      : QTreeWidgetItem::ShowIndicator);
                 // Nodes read in above the current folder's node push it down,
                 // out of sight in a long folder: bring it back.
                 bool above = false;

@@ -12,6 +12,7 @@
 #include "browser/thumbqueue.h"
 #include "engine/appstate.h"
 #include "engine/extensions.h"
+#include "engine/picturelist.h"
 #include "platform/folderscan.h"
 #include "storage/settingscatalog.h"
 #include <QAction>
@@ -21,6 +22,12 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QProgressDialog>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <atomic>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QStringListModel>
@@ -30,6 +37,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
@@ -76,6 +84,10 @@ TMainForm::TMainForm(TAppState &app, QWidget *parent) : QMainWindow(parent), m_a
     m_scanner = new TFolderScanner(this);
     connect(m_scanner, &TFolderScanner::folderScanned, this, &TMainForm::onFolderScanned);
     connect(m_thumbs, &TThumbnailQueue::thumbnailReady, m_model, &TFileListModel::SetThumbnail);
+    readPictures = [](const QStringList &paths, bool filesys, TPictureRecList &out,
+                      const std::function<void(int)> &progress, const std::atomic<bool> *cancel) {
+        ReadPictureRecords(paths, filesys, out, progress, cancel);
+    };
 
     m_app.MultiFolderMode = false;
     LoadPreferences(m_app.settingsPaths, m_app.prefs);
@@ -249,17 +261,50 @@ void TMainForm::onFolderScanned(quint64 gen, const QString &folder, const QList<
     // The columns as the user left them, before the list is filled anew
     // (also when the same folder is read again).
     SaveColumnState();
-    if (folder == m_model->Folder()) {
-        // The same folder read again: its marks stay, the mode does not change.
+    const bool again = folder == m_model->Folder();
+    if (again) {
+        // The same folder read again (Refresh, a change from outside, a
+        // rename, a paste, a new folder): the marks stay as they are now,
+        // with those made since the list of marked files was last brought
+        // in line; the mode does not change.
+        if (!m_app.checkmarkfilelist.isEmpty())
+            SyncCheckmarkList(m_app.checkmarkfilelist, *m_model);
         QStringList keep = m_model->MarkedPaths();
+        for (auto it = m_renamedMarks.cbegin(); it != m_renamedMarks.cend(); ++it)
+            if (const int at = keep.indexOf(it.key()); at >= 0)
+                keep[at] = it.value();
+        m_renamedMarks.clear();
         m_model->SetFolder(folder, entries);
-        m_model->SetMarksFromList(keep + m_app.checkmarkfilelist);
+        m_model->SetMarksFromList(keep);
+        // A marked file that is gone (deleted, moved away) cannot be laid out.
+        const QString dir = WithSlash(folder);
+        m_app.checkmarkfilelist.removeIf([&](const QString &p) {
+            return p.startsWith(dir) && p.indexOf(QLatin1Char('/'), dir.size()) < 0 && m_model->IndexOfPath(p) < 0
+                   && !QFileInfo::exists(p);
+        });
     } else {
+        m_renamedMarks.clear();
         leaveFolder();
         m_model->SetFolder(folder, entries);
         m_thumbs->reset();
     }
-    enterFolder(folder);
+    enterFolder(folder, again);
+}
+
+void TMainForm::MarkRenamed(const QString &from, const QString &to)
+{
+    // In the list of marked files: the item itself, and what a renamed
+    // folder holds.
+    const QString under = WithSlash(from);
+    for (QString &p : m_app.checkmarkfilelist) {
+        if (p == from)
+            p = to;
+        else if (p.startsWith(under))
+            p = WithSlash(to) + p.mid(under.size());
+    }
+    const int row = m_model->IndexOfPath(from);
+    if (row >= 0 && m_model->IsMarked(row))
+        m_renamedMarks.insert(from, to);
 }
 
 void TMainForm::leaveFolder()
@@ -275,7 +320,7 @@ void TMainForm::leaveFolder()
         m_app.checkmarkfilelist.clear();
 }
 
-void TMainForm::enterFolder(const QString &folder)
+void TMainForm::enterFolder(const QString &folder, bool again)
 {
     const QString dir = WithSlash(folder);
     if (dir != CurrentDir) {
@@ -298,7 +343,7 @@ void TMainForm::enterFolder(const QString &folder)
         SetMultiFolderMode(false);
     acMultifolder->setEnabled(usable);
     acAddNewFolder->setEnabled(usable);
-    if (!m_app.checkmarkfilelist.isEmpty())
+    if (!again && !m_app.checkmarkfilelist.isEmpty())
         m_model->SetMarksFromList(m_app.checkmarkfilelist);
     RestoreColumnState();
     NothingSelected();
@@ -576,24 +621,99 @@ void TMainForm::SingleFileToFromCheckmarkList(const QString &filename, bool sele
         SetMultiFolderMode(true);
 }
 
-void TMainForm::FillPicList()
+namespace {
+
+// While the window waits for a worker, it takes no input and cannot be
+// closed: the folder, the marks and the list stay as the worker was given
+// them. Painting and the progress go on.
+class TInputHold : public QObject {
+public:
+    explicit TInputHold(QWidget *window) : m_window(window) { qApp->installEventFilter(this); }
+    ~TInputHold() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::Drop:
+        case QEvent::Close:
+            break;
+        default:
+            return false;
+        }
+        if (!watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != m_window)
+            return false;
+        if (event->type() == QEvent::Close)
+            event->ignore();
+        return true;
+    }
+
+private:
+    QWidget *m_window;
+};
+
+}  // namespace
+
+bool TMainForm::FillPicList()
 {
-    const bool showProgress = !m_app.checkmarkfilelist.isEmpty();
-    if (showProgress) {
+    const QStringList toRead = PrepareFillPicList(m_app, *m_model);
+    const bool filesys = !IsZipFolder(m_model->Folder());
+    const int total = int(m_app.checkmarkfilelist.size());
+    if (total > 0) {
         laStatus->setText(tr("Preparing list of marked pictures..."));
+        ProgressBar1->setRange(0, std::max(0, total - 1));
         ProgressBar1->setValue(0);
         ProgressBar1->show();
-        laStatus->repaint();
     }
-    ::FillPicList(m_app, *m_model, CurrentDir, !IsZipFolder(m_model->Folder()), [this](int pos, int max) {
-        ProgressBar1->setMaximum(max);
-        ProgressBar1->setValue(pos);
-        ProgressBar1->repaint();
-    });
-    if (showProgress) {
+    TPictureRecList fresh;
+    bool complete = true;
+    if (!toRead.isEmpty()) {
+        // Each new picture's file is opened for its size and header: on a
+        // worker, so that a large or slow folder does not freeze the window.
+        std::atomic<int> done{0};
+        std::atomic<bool> cancel{false};
+        const int already = total - int(toRead.size());
+        QProgressDialog dialog(tr("Preparing list of marked pictures..."), tr("Cancel"), 0, int(toRead.size()), this);
+        dialog.setObjectName(QStringLiteral("dlgFillProgress"));
+        dialog.setWindowModality(Qt::WindowModal);
+        dialog.setMinimumDuration(500);
+        dialog.setAutoClose(false);
+        dialog.setAutoReset(false);
+        connect(&dialog, &QProgressDialog::canceled, this, [&cancel] { cancel = true; });
+        QEventLoop loop;
+        QFutureWatcher<void> watcher;
+        connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, this, [&] {
+            ProgressBar1->setValue(std::min(already + done.load(), ProgressBar1->maximum()));
+            if (!cancel)
+                dialog.setValue(done.load());
+        });
+        tick.start(40);
+        const TInputHold hold(this);
+        const auto read = readPictures;
+        watcher.setFuture(QtConcurrent::run([&, read] {
+            read(toRead, filesys, fresh, [&done](int n) { done = n; }, &cancel);
+        }));
+        loop.exec();
+        cancel = cancel || !watcher.isFinished();
+        watcher.waitForFinished();
+        complete = !cancel;
+    }
+    if (complete)
+        FinishFillPicList(m_app, *m_model, CurrentDir, filesys, fresh);
+    if (total > 0) {
         ProgressBar1->hide();
         laStatus->setText(StatusStr);
     }
+    return complete;
 }
 
 void TMainForm::acPrintLayoutExecute()
@@ -621,7 +741,8 @@ void TMainForm::acPrintLayoutExecute()
     if (!m_app.MultiFolderMode)
         m_app.checkmarkfilelist.clear();
     SyncCheckmarkList(m_app.checkmarkfilelist, *m_model);
-    FillPicList();
+    if (!FillPicList())
+        return;  // cancelled: the marks stay, the picture list is as it was
     const QString folder = m_model->Folder();
     m_app.currentdir = folder;
     updateStatus();
@@ -637,6 +758,7 @@ void TMainForm::showEvent(QShowEvent *e)
         return;
     m_shown = true;
     ShellList->show();
+    ShellList->CurrentView()->setFocus();
     applyGeometry();
     m_commandPending = true;
     if (!m_model->Folder().isEmpty() && !IsBrowsing())
@@ -647,6 +769,22 @@ void TMainForm::FormShow()
 {
     m_commandPending = false;
     const QStringList &args = m_args;
+    // A path given that does not exist is said so, rather than quietly
+    // showing another folder.
+    QString missing;
+    if (args.size() == 1 && !QFileInfo::exists(args[0]))
+        missing = args[0];
+    else if (args.size() == 2 && args[0] == QLatin1String("-p") && !QFileInfo(args[1]).isDir())
+        missing = args[1];
+    if (!missing.isEmpty()) {
+        const QString text = tr("\"%1\" does not exist.").arg(QDir::toNativeSeparators(missing));
+        laStatus->setText(text);
+        auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+        box->setObjectName(QStringLiteral("msgStartPathMissing"));
+        box->setInformativeText(tr("Shown instead: %1").arg(QDir::toNativeSeparators(m_model->Folder())));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
     if (args.size() == 1) {
         const QFileInfo fi(QFileInfo(args[0]).absoluteFilePath());
         if (fi.absolutePath() != m_model->Folder())

@@ -5,8 +5,10 @@
 #include "browser/shelllist.h"
 #include "platform/settingsstore.h"
 #include <QMainWindow>
+#include <QHash>
 #include <QStringList>
 #include <array>
+#include <atomic>
 #include <functional>
 
 struct TAppState;
@@ -20,6 +22,7 @@ class QSlider;
 class QSplitter;
 class QToolButton;
 class TFileListModel;
+class TPictureRecList;
 class TFolderScanner;
 class TFolderTree;
 class TPreviewView;
@@ -83,7 +86,14 @@ public:
     void DisplayPictureInfo(bool updatethumb);
     void DisplayPreview();
     void NothingSelected();
-    void FillPicList();
+    // Reads the new pictures' headers on a worker, with the progress shown;
+    // false when the user cancelled (the picture list is then unchanged).
+    bool FillPicList();
+    // The reading FillPicList hands to its worker (ReadPictureRecords unless
+    // tests replace it to hold the reading back).
+    std::function<void(const QStringList &paths, bool filesys, TPictureRecList &out,
+                       const std::function<void(int done)> &progress, const std::atomic<bool> *cancel)>
+        readPictures;
     void SingleFileToFromCheckmarkList(const QString &filename, bool selected);
     void SetThumbnailSize(int width, int height, bool hideCaptions);
     void UpdateDirectoryCaption();
@@ -95,6 +105,9 @@ public:
     // Whether an item of the folder shown has exactly this path.
     bool IsPathInFileList(const QString &path) const;
     QStringList &checkmarkfilelist();
+    // An item of the folder shown was renamed: its mark (and the marks of
+    // what a renamed folder holds) go with it.
+    void MarkRenamed(const QString &from, const QString &to);
 
     // "Create Layout...".
     void acPrintLayoutExecute();
@@ -198,7 +211,8 @@ private:
     void onSelectionChanged();
     void onFolderScanned(quint64 gen, const QString &folder, const QList<struct TFolderEntry> &entries, bool ok);
     void leaveFolder();
-    void enterFolder(const QString &folder);
+    // `again`: the folder shown was read anew; its marks are already set.
+    void enterFolder(const QString &folder, bool again);
     void applyFilter();
     void applyGeometry();
     void updateStatus();
@@ -218,6 +232,7 @@ private:
     QString m_pendingFolder;
     QStringList m_args;
     QStringList m_startCandidates;
+    QHash<QString, QString> m_renamedMarks;  // marked items renamed since the last read
     bool m_commandPending = false;
     double Split1Rel = 0.3;
     double Split2Rel = 0.35;

@@ -1,5 +1,6 @@
 // The main window: its actions, widgets, menus and tool bars.
 #include "browser/mainform.h"
+#include "controls/themeicon.h"
 #include "browser/fileactions.h"
 #include "browser/filelistactions.h"
 #include "app/about.h"
@@ -65,26 +66,26 @@ void TMainForm::createActions()
     acPrintLayout->setIcon(QIcon(QStringLiteral(":/icons/sheetcrafter.svg")));
     acPrintLayout->setIconText(tr("Create Layout"));
     acPreferences = make("acPreferences", tr("Preferences..."));
-    acPreferences->setIcon(ThemeIcon("preferences-system", QStyle::SP_FileDialogDetailedView));
+    acPreferences->setIcon(ThemeIcon({"preferences-system", "preferences-system-symbolic"}, "browser/preferences"));
     acExit = make("acExit", tr("Exit"));
 
     acCut = make("acCut", tr("Cut"), QKeySequence::Cut);
     acCopy = make("acCopy", tr("Copy"), QKeySequence::Copy);
     acPaste = make("acPaste", tr("Paste"), QKeySequence::Paste);
     acSelectAll = make("acSelectAll", tr("Select 1. files 2. all"), QKeySequence(Qt::CTRL | Qt::Key_A));
-    acSelectAll->setIcon(ThemeIcon("edit-select-all", QStyle::SP_DialogApplyButton));
+    acSelectAll->setIcon(ThemeIcon({"edit-select-all", "edit-select-all-symbolic"}, "browser/select-all"));
     acSelectNone = make("acSelectNone", tr("Cancel selection"));
-    acSelectNone->setIcon(ThemeIcon("edit-clear", QStyle::SP_DialogResetButton));
+    acSelectNone->setIcon(ThemeIcon({}, "browser/select-none"));
     acSelectMarkedFiles = make("acSelectMarkedFiles", tr("Select marked files"));
-    acSelectMarkedFiles->setIcon(ThemeIcon("edit-find", QStyle::SP_FileDialogContentsView));
+    acSelectMarkedFiles->setIcon(ThemeIcon({}, "browser/select-marked"));
     acMarkAll = make("acMarkAll", tr("Mark all files"));
-    acMarkAll->setIcon(ThemeIcon("checkbox-checked", QStyle::SP_DialogYesButton));
+    acMarkAll->setIcon(ThemeIcon({"checkbox-checked", "checkbox-checked-symbolic"}, "browser/mark-all"));
     acMarkNone = make("acMarkNone", tr("Unmark all files"));
-    acMarkNone->setIcon(ThemeIcon("checkbox", QStyle::SP_DialogNoButton));
+    acMarkNone->setIcon(ThemeIcon({"checkbox", "checkbox-symbolic"}, "browser/unmark-all"));
     acMarkSelectedFiles = make("acMarkSelectedFiles", tr("Mark selected files"));
-    acMarkSelectedFiles->setIcon(ThemeIcon("list-add", QStyle::SP_ArrowDown));
+    acMarkSelectedFiles->setIcon(ThemeIcon({}, "browser/mark-selected"));
     acUnmarkSelectedFiles = make("acUnmarkSelectedFiles", tr("Unmark selected files"));
-    acUnmarkSelectedFiles->setIcon(ThemeIcon("list-remove", QStyle::SP_ArrowUp));
+    acUnmarkSelectedFiles->setIcon(ThemeIcon({}, "browser/unmark-selected"));
     acMultifolder = make("acMultifolder", tr("Multiple Folders"));
     acMultifolder->setCheckable(true);
     acMultifolder->setToolTip(tr("Enable multiple folder printing"));
@@ -93,9 +94,9 @@ void TMainForm::createActions()
     acList = make("acList", tr("List"));
     acFileDetails = make("acFileDetails", tr("File Details"));
     acThumbnails = make("acThumbnails", tr("Thumbnails"));
-    acList->setIcon(ThemeIcon("view-list-text", QStyle::SP_FileDialogListView));
-    acFileDetails->setIcon(ThemeIcon("view-list-details", QStyle::SP_FileDialogDetailedView));
-    acThumbnails->setIcon(ThemeIcon("view-list-icons", QStyle::SP_FileDialogContentsView));
+    acList->setIcon(ThemeIcon({"view-list", "view-list-symbolic"}, "browser/view-list"));
+    acFileDetails->setIcon(ThemeIcon({"view-list-details", "view-list-details-symbolic"}, "browser/view-details"));
+    acThumbnails->setIcon(ThemeIcon({"view-grid", "view-grid-symbolic", "view-list-icons"}, "browser/view-thumbnails"));
     m_viewGroup = new QActionGroup(this);
     for (QAction *a : {acList, acFileDetails, acThumbnails}) {
         a->setCheckable(true);
@@ -194,6 +195,7 @@ void TMainForm::createActions()
         ShellList->CurrentView()->viewport()->update();
     });
     connect(acRefresh, &QAction::triggered, this, [this] {
+        ShellTree->Refresh();
         if (!m_model->Folder().isEmpty())
             BrowseTo(m_model->Folder());
     });
@@ -344,7 +346,7 @@ void TMainForm::createWidgets()
     atbFilter->setObjectName(QStringLiteral("atbFilter"));
     atbFilter->setText(tr("Filter"));
     atbFilter->setToolTip(tr("Filter"));
-    atbFilter->setIcon(ThemeIcon("view-filter", QStyle::SP_FileDialogInfoView));
+    atbFilter->setIcon(ThemeIcon({"view-filter", "view-filter-symbolic"}, "browser/filter"));
     atbFilter->setPopupMode(QToolButton::InstantPopup);
     atbFilter->setMenu(pmFilter);
     atbFilter->setAutoRaise(true);

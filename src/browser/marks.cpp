@@ -2,7 +2,10 @@
 #include "browser/filelistmodel.h"
 #include "engine/appstate.h"
 #include "engine/extensions.h"
+#include "engine/picturelist.h"
 #include <QSet>
+#include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -51,8 +54,7 @@ bool SingleFileToFromCheckmarkList(QStringList &list, const QString &filename, b
     return false;
 }
 
-void FillPicList(TAppState &app, TFileListModel &model, const QString &currentDir, bool filesys,
-                 const TFillProgress &progress)
+QStringList PrepareFillPicList(TAppState &app, TFileListModel &model)
 {
     // Only pictures can be in a layout.
     QList<int> nonPictures;
@@ -65,10 +67,35 @@ void FillPicList(TAppState &app, TFileListModel &model, const QString &currentDi
     marked.erase(std::remove_if(marked.begin(), marked.end(), [](const QString &p) { return !IsPictureFile(p); }),
                  marked.end());
 
-    const int maximum = std::max<int>(0, int(marked.size()) - 1);
-    if (progress && !marked.isEmpty())
-        progress(0, maximum);
+    QSet<QString> present;
+    for (int i = 0; i < app.pictures.Count(); ++i)
+        present.insert(app.pictures[i]->filename);
+    QStringList toRead;
+    QSet<QString> queued;
+    for (const QString &entry : std::as_const(marked))
+        if (!present.contains(entry) && !queued.contains(entry)) {
+            queued.insert(entry);
+            toRead.append(entry);
+        }
+    return toRead;
+}
 
+void ReadPictureRecords(const QStringList &paths, bool filesys, TPictureRecList &out,
+                        const std::function<void(int done)> &progress, const std::atomic<bool> *cancel)
+{
+    for (int i = 0; i < paths.size(); ++i) {
+        if (cancel && cancel->load())
+            return;
+        out.Add(paths[i], filesys);
+        if (progress)
+            progress(i + 1);
+    }
+}
+
+void FinishFillPicList(TAppState &app, TFileListModel &model, const QString &currentDir, bool filesys,
+                       TPictureRecList &fresh)
+{
+    const QStringList &marked = app.checkmarkfilelist;
     TPictureRecList &pics = app.pictures;
     const QSet<QString> markedSet(marked.begin(), marked.end());
     for (int i = pics.Count() - 1; i >= 0; --i) {
@@ -77,12 +104,28 @@ void FillPicList(TAppState &app, TFileListModel &model, const QString &currentDi
             pics.Delete(i, &app.cellCache);
     }
 
-    int step = 0;
-    for (const QString &entry : std::as_const(marked)) {
-        if (progress)
-            progress(std::min(step++, maximum), maximum);
-        if (pics.IndexOfFile(entry) < 0)
-            pics.Add(entry, filesys);
+    // The records read ahead, by the path they were read for.
+    std::unordered_map<QString, std::unique_ptr<TPictureRec>> readAhead;
+    while (fresh.Count() > 0) {
+        std::unique_ptr<TPictureRec> rec(fresh.Extract(fresh.Count() - 1));
+        const QString key = rec->sourcefilepath;
+        readAhead[key] = std::move(rec);
+    }
+    QSet<QString> present;
+    for (int i = 0; i < pics.Count(); ++i)
+        present.insert(pics[i]->filename);
+    for (const QString &entry : marked) {
+        if (present.contains(entry))
+            continue;
+        present.insert(entry);
+        const auto it = readAhead.find(entry);
+        if (it != readAhead.end() && it->second) {
+            PPictureRec rec = it->second.release();
+            pics.Append(rec);
+            present.insert(rec->filename);
+        } else {
+            present.insert(pics.Add(entry, filesys)->filename);
+        }
     }
 
     // The places that hold pictures of the folder shown take them in list order.
@@ -113,6 +156,22 @@ void FillPicList(TAppState &app, TFileListModel &model, const QString &currentDi
                 break;
         }
     }
-    if (progress && !marked.isEmpty())
+}
+
+void FillPicList(TAppState &app, TFileListModel &model, const QString &currentDir, bool filesys,
+                 const TFillProgress &progress)
+{
+    const QStringList toRead = PrepareFillPicList(app, model);
+    const int maximum = std::max<int>(0, int(app.checkmarkfilelist.size()) - 1);
+    const bool report = progress && !app.checkmarkfilelist.isEmpty();
+    if (report)
+        progress(0, maximum);
+    TPictureRecList fresh;
+    ReadPictureRecords(toRead, filesys, fresh, [&](int done) {
+        if (report)
+            progress(std::min(done, maximum), maximum);
+    });
+    FinishFillPicList(app, model, currentDir, filesys, fresh);
+    if (report)
         progress(maximum, maximum);
 }

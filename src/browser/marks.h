@@ -7,9 +7,11 @@
 // names that differ only in case are two files here.
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 
 class TFileListModel;
+class TPictureRecList;
 struct TAppState;
 
 // Brings `list` in line with the marks of the folder shown: paths of marked
@@ -37,3 +39,22 @@ using TFillProgress = std::function<void(int position, int maximum)>;
 // local copies.
 void FillPicList(TAppState &app, TFileListModel &model, const QString &currentDir, bool filesys,
                  const TFillProgress &progress = {});
+
+// FillPicList in three steps, so that the window can read the pictures'
+// headers on a worker thread:
+//
+// 1. On the user-interface thread: non-pictures are unmarked and dropped as
+//    above. Returns the marked files that have no record yet, in the order
+//    of the list of marked files: these are the ones to read.
+QStringList PrepareFillPicList(TAppState &app, TFileListModel &model);
+// 2. On any thread: a record for each of `paths` (its size, dates and
+//    header), in order, into `out`. `progress` is told each file done; once
+//    `cancel` is set the reading stops and `out` holds what was read.
+void ReadPictureRecords(const QStringList &paths, bool filesys, TPictureRecList &out,
+                        const std::function<void(int done)> &progress = {},
+                        const std::atomic<bool> *cancel = nullptr);
+// 3. On the user-interface thread: the picture list takes the records read
+//    in step 2 (`fresh` is emptied; a marked file missing from it is read
+//    here) and is ordered as FillPicList orders it.
+void FinishFillPicList(TAppState &app, TFileListModel &model, const QString &currentDir, bool filesys,
+                       TPictureRecList &fresh);

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
 #include <QTreeView>
 
@@ -53,6 +54,37 @@ int GroupHeaderHeight(const QFontMetrics &fm)
     return fm.height() + 14;
 }
 
+void TTypeAhead::Search(QAbstractItemView *view, const QString &typed)
+{
+    if (typed.isEmpty() || !view->model())
+        return;
+    if (!m_last.isValid() || m_last.elapsed() > kResetMs)
+        m_text.clear();
+    m_last.start();
+    m_text += typed;
+    // "b", "bb", "bbb": each press of the same letter goes on to the next
+    // item that begins with it.
+    const bool oneLetter = m_text.count(m_text.front()) == m_text.size();
+    const QString text = oneLetter ? QString(m_text.front()) : m_text;
+    const QAbstractItemModel *model = view->model();
+    const int rows = model->rowCount(view->rootIndex());
+    const QModelIndex current = view->currentIndex();
+    int start = current.isValid() ? current.row() : 0;
+    if (oneLetter && current.isValid())
+        ++start;
+    for (int k = 0; k < rows; ++k) {
+        const QModelIndex i = model->index((start + k) % rows, 0, view->rootIndex());
+        if (IsGroupHeader(i) || !(i.flags() & Qt::ItemIsEnabled))
+            continue;
+        if (i.data().toString().startsWith(text, Qt::CaseInsensitive)) {
+            view->selectionModel()->setCurrentIndex(
+                i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            view->scrollTo(i);
+            return;
+        }
+    }
+}
+
 TFileListView::TFileListView(QWidget *parent) : QListView(parent) {}
 
 int TFileListView::GroupHeaderWidth() const
@@ -82,6 +114,14 @@ TThumbDelegate::TThumbDelegate(TFileListModel *model, TThumbnailQueue *thumbs, T
 {
 }
 
+void TThumbDelegate::SetBandColor(const QColor &c)
+{
+    if (c == m_band || !c.isValid())
+        return;
+    m_band = c;
+    m_view->viewport()->update();
+}
+
 void TThumbDelegate::SetThumbSize(QSize size, bool hideCaptions)
 {
     m_thumb = size;
@@ -90,7 +130,30 @@ void TThumbDelegate::SetThumbSize(QSize size, bool hideCaptions)
 
 QRect TThumbDelegate::CheckRect(const QRect &cell) const
 {
-    return QRect(cell.left() + 5, cell.top() + 5, 14, 14);
+    return QRect(cell.left() + 5, cell.top() + 5, 18, 18);
+}
+
+void PaintMarkBox(QPainter *p, const QRect &box, bool marked, const QColor &band)
+{
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5);
+    // An open box on every cell, so that the place to click is plain; a
+    // mark fills it dark with a white tick that shows on any picture.
+    const QColor ink = band.lightness() > 128 ? band.darker(260) : band.lighter(160);
+    p->setPen(QPen(marked ? ink : QColor(0x60, 0x60, 0x60), 1));
+    p->setBrush(marked ? ink : QColor(255, 255, 255, 230));
+    p->drawRoundedRect(r, 3, 3);
+    if (marked) {
+        QPainterPath tick;
+        tick.moveTo(r.left() + r.width() * 0.22, r.top() + r.height() * 0.52);
+        tick.lineTo(r.left() + r.width() * 0.42, r.top() + r.height() * 0.72);
+        tick.lineTo(r.left() + r.width() * 0.78, r.top() + r.height() * 0.30);
+        p->setPen(QPen(Qt::white, std::max(2.0, r.width() / 8), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p->setBrush(Qt::NoBrush);
+        p->drawPath(tick);
+    }
+    p->restore();
 }
 
 QSize TThumbDelegate::CellSize(const QFontMetrics &fm) const
@@ -116,8 +179,12 @@ void TThumbDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, cons
     const QRect cell = option.rect.adjusted(2, 2, -2, -2);
     const bool marked = index.data(TFileListModel::MarkedRole).toBool();
     const bool selected = option.state & QStyle::State_Selected;
+    // A mark is the band colour and the ticked box; the selection is the
+    // system's highlight: a frame round the cell and the caption on the
+    // highlight. Both can be seen at once.
     if (marked)
         p->fillRect(cell, m_band);
+    const QColor highlight = option.palette.color(QPalette::Active, QPalette::Highlight);
     if (selected) {
         // A 2-pixel frame in the selection colour (the inactive one while
         // the list has no focus) around the band or the background.
@@ -154,16 +221,19 @@ void TThumbDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, cons
             m_thumbs->request(path, m_requestSize);
     }
 
-    QStyleOptionButton box;
-    box.rect = CheckRect(cell);
-    box.state = QStyle::State_Enabled | (marked ? QStyle::State_On : QStyle::State_Off);
-    const QWidget *w = option.widget;
-    QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, p, w);
+    PaintMarkBox(p, CheckRect(cell), marked, m_band);
 
     if (!m_hideCaptions) {
         const QRect text(cell.left() + 2, pic.bottom() + 4, cell.width() - 4, cell.bottom() - pic.bottom() - 4);
-        p->setPen(option.palette.color(QPalette::Text));
-        const QString name = option.fontMetrics.elidedText(index.data().toString(), Qt::ElideMiddle, text.width());
+        const QString name = option.fontMetrics.elidedText(index.data().toString(), Qt::ElideMiddle, text.width() - 6);
+        if (selected) {
+            const int w = option.fontMetrics.horizontalAdvance(name) + 6;
+            const QRect back(text.center().x() - w / 2, text.top(), w, option.fontMetrics.height());
+            p->fillRect(back, highlight);
+            p->setPen(option.palette.color(QPalette::Active, QPalette::HighlightedText));
+        } else {
+            p->setPen(option.palette.color(QPalette::Text));
+        }
         p->drawText(text, Qt::AlignHCenter | Qt::AlignTop, name);
     }
     p->restore();
@@ -235,7 +305,7 @@ TShellList::TShellList(TFileListModel *model, TThumbnailQueue *thumbs, QWidget *
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setAttribute(Qt::WA_Hover);
 
-    m_details = new QTreeView(this);
+    m_details = new TDetailsView(this);
     m_details->setObjectName(QStringLiteral("tvFiles"));
     m_details->setModel(m_groups);
     m_details->setRootIsDecorated(false);
@@ -291,12 +361,19 @@ TShellList::TShellList(TFileListModel *model, TThumbnailQueue *thumbs, QWidget *
 
 bool TShellList::eventFilter(QObject *watched, QEvent *event)
 {
-    // Space marks or unmarks the focused item (the selection stays).
+    // Space inverts the mark of every selected item (of the focused one when
+    // nothing is selected); the selection stays.
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space
         && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
-        const int row = FocusedRow();
-        if (row >= 0) {
-            m_model->SetMarked(row, !m_model->IsMarked(row));
+        QList<int> rows = SelectedRows();
+        if (rows.isEmpty() && FocusedRow() >= 0)
+            rows.append(FocusedRow());
+        if (!rows.isEmpty()) {
+            QList<int> on, off;
+            for (const int r : std::as_const(rows))
+                (m_model->IsMarked(r) ? off : on).append(r);
+            m_model->SetMarkedRows(on, true);
+            m_model->SetMarkedRows(off, false);
             return true;
         }
     }

@@ -7,14 +7,15 @@
 // activated...); the mapping to the rows on screen, which include the
 // headers, stays in here.
 #include <QColor>
+#include <QElapsedTimer>
 #include <QListView>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
+#include <QTreeView>
 #include <functional>
 
 class QDialog;
 class QMenu;
-class QTreeView;
 class QItemSelectionModel;
 class TFileListModel;
 class TGroupProxyModel;
@@ -25,8 +26,25 @@ enum TPMViewStyle { pvsIcon = 0, pvsSmallIcon = 1, pvsList = 2, pvsReport = 3, p
 
 // Draws a group header row: the caption, and a rule from it to the right.
 void PaintGroupHeader(QPainter *p, const QStyleOptionViewItem &option, const QString &caption);
+// The mark's tick box of a thumbnail cell, in a shade of the band colour.
+void PaintMarkBox(QPainter *p, const QRect &box, bool marked, const QColor &band);
 // Height of a group header row for a font.
 int GroupHeaderHeight(const QFontMetrics &fm);
+
+// Incremental search: letters typed one after the other make one search
+// text, until the user pauses for kResetMs.
+class TTypeAhead {
+public:
+    static constexpr int kResetMs = 1500;
+    // Moves the view's current item to the next one whose name begins with
+    // what was typed so far; a repeated single letter steps through the
+    // items that begin with it.
+    void Search(QAbstractItemView *view, const QString &typed);
+
+private:
+    QString m_text;
+    QElapsedTimer m_last;
+};
 
 // The list and thumbnail views. A group header takes a line of its own:
 // its size hint is the whole width the view lays its rows out in.
@@ -36,8 +54,24 @@ public:
     explicit TFileListView(QWidget *parent = nullptr);
     int GroupHeaderWidth() const;
 
+    void keyboardSearch(const QString &search) override { m_typeAhead.Search(this, search); }
+
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+
+private:
+    TTypeAhead m_typeAhead;
+};
+
+// The details view, with the same incremental search.
+class TDetailsView : public QTreeView {
+    Q_OBJECT
+public:
+    using QTreeView::QTreeView;
+    void keyboardSearch(const QString &search) override { m_typeAhead.Search(this, search); }
+
+private:
+    TTypeAhead m_typeAhead;
 };
 
 // Paints thumbnail cells: the picture fitted into the cell, the check box in
@@ -49,7 +83,8 @@ public:
     TThumbDelegate(TFileListModel *model, TThumbnailQueue *thumbs, TFileListView *view);
     void SetThumbSize(QSize size, bool hideCaptions);
     QSize CellSize(const QFontMetrics &fm) const;
-    void SetBandColor(const QColor &c) { m_band = c; }
+    // The band colour of marked cells (the colour scheme's); repaints.
+    void SetBandColor(const QColor &c);
     QColor BandColor() const { return m_band; }
     // The size of the thumbnails asked from the workers (device pixels).
     int RequestSize() const { return m_requestSize; }
@@ -67,7 +102,9 @@ private:
     TFileListView *m_view;
     QSize m_thumb{130, 130};
     bool m_hideCaptions = false;
-    QColor m_band{0xB4, 0xCD, 0xE6};
+    // The colour scheme sets its own; this one is told apart from the
+    // system's (blue) highlight of the selection.
+    QColor m_band{0xF6, 0xDD, 0x8E};
     int m_requestSize = 256;
 };
 

@@ -372,6 +372,8 @@ TEST(CliHelp, ListsEveryOption)
                             "--paper-color", "--pages", "--preset", "--project", "--save-project", "--quiet",
                             "--version"})
         EXPECT_TRUE(r.out.contains(QLatin1String(opt))) << opt;
+    // Page files are named as the export names them.
+    EXPECT_TRUE(r.out.contains(QLatin1String("NAME-01.EXT, NAME-02.EXT"))) << r.out.toStdString();
     EXPECT_TRUE(RunCli({"--version"}).out.startsWith(QLatin1String("Sheetcrafter ")));
 }
 

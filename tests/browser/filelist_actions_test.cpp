@@ -4,17 +4,28 @@
 // place, cut and paste through the clipboard, and outside changes.
 #include "browser/filelistactions.h"
 #include "browser/filelistmodel.h"
+#include "browser/folderform.h"
+#include "browser/foldertree.h"
+#include "browser/propertiesdialog.h"
 #include "browser/mainform.h"
 #include "common/testutil.h"
 #include "engine/appstate.h"
+#include "platform/fileclipboard.h"
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMimeData>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <exiv2/exiv2.hpp>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -344,4 +355,290 @@ TEST_F(FileListActionsTest, ArrangeByKeepsTheDirectionAndTheChecksFollow)
             EXPECT_EQ(files, s.files);
         }
     }
+}
+
+// Every way the folder shown is read again keeps the marks as the user left
+// them, including marks made after the list of marked files was last brought
+// in line (here: after a layout was made from a.jpg alone).
+TEST_F(FileListActionsTest, MarksSurviveEveryReread)
+{
+    form->show();
+    struct Trigger {
+        const char *what;
+        std::function<void()> run;
+        QStringList marked;  // expected afterwards
+    };
+    const std::vector<Trigger> triggers = {
+        {"Refresh", [&] { form->acRefresh->trigger(); }, {"b.jpg"}},
+        {"outside change",
+         [&] {
+             std::thread([&] { testutil::writeSolidPicture(y2020, QStringLiteral("new.jpg"), 20, 20, Qt::green, "jpg"); })
+                 .join();
+         },
+         {"b.jpg"}},
+        {"rename of the marked file",
+         [&] {
+             Select({"b.jpg"});
+             ASSERT_TRUE(actions->CommitRename(QStringLiteral("renamed.jpg")));
+         },
+         {"renamed.jpg"}},
+        {"paste",
+         [&] {
+             PutFilesOnClipboard({y2021 + QStringLiteral("/c.jpg")}, false);
+             form->acPaste->trigger();
+         },
+         {"b.jpg"}},
+        {"new folder",
+         [&] {
+             QTimer::singleShot(0, [] {
+                 auto *dlg = qobject_cast<TFolderForm *>(QApplication::activeModalWidget());
+                 ASSERT_NE(dlg, nullptr);
+                 dlg->edFolder->setText(QStringLiteral("Sub"));
+                 dlg->accept();
+             });
+             form->acAddNewFolder->trigger();
+         },
+         {"b.jpg"}},
+        {"delete of another file",
+         [&] {
+             Select({"a.jpg"});
+             form->findChild<QAction *>(QStringLiteral("acDelete"))->trigger();
+         },
+         {"b.jpg"}},
+    };
+    for (const Trigger &t : triggers) {
+        SCOPED_TRACE(t.what);
+        // A fresh folder each time: a.jpg was laid out, then unmarked; b.jpg
+        // was marked since.
+        const QString dir = tmp.path() + QStringLiteral("/marks-") + QString::number(&t - triggers.data());
+        QDir().mkpath(dir);
+        for (const char *n : {"a.jpg", "b.jpg"})
+            testutil::writeSolidPicture(dir, QString::fromLatin1(n), 40, 30, Qt::red, "jpg");
+        testutil::writeSolidPicture(y2021, QStringLiteral("c.jpg"), 40, 30, Qt::red, "jpg");
+        y2020 = dir;
+        Browse(dir);
+        app.checkmarkfilelist = {dir + QStringLiteral("/a.jpg")};
+        form->ApplyMarksFromList(false);
+        form->Model()->SetMarked(form->Model()->IndexOfName("a.jpg"), false);
+        form->Model()->SetMarked(form->Model()->IndexOfName("b.jpg"), true);
+
+        QSignalSpy reread(form.get(), &TMainForm::folderEntered);
+        t.run();
+        ASSERT_TRUE(testutil::waitUntil([&] { return !reread.isEmpty() && !form->IsBrowsing(); }, 5000));
+        QTest::qWait(50);
+        EXPECT_EQ(form->Model()->MarkedPaths(), QStringList({dir + QLatin1Char('/') + t.marked.first()}));
+        // Made into a layout, the fresh mark counts and the old one does not.
+        form->acPrintLayoutExecute();
+        ASSERT_EQ(app.pictures.Count(), 1);
+        EXPECT_EQ(app.pictures[0]->filename, dir + QLatin1Char('/') + t.marked.first());
+        form->acMarkNone->trigger();
+    }
+}
+
+// Delete asks first, naming the item or the count; Shift+Delete asks a
+// stronger question and deletes for good.
+TEST_F(FileListActionsTest, DeleteAsksFirstAndShiftDeleteDeletesForGood)
+{
+    form->show();
+    QStringList asked, askedForGood;
+    bool answer = false;
+    actions->confirm = [&](const QString &q) {
+        asked << q;
+        return answer;
+    };
+    actions->confirmForGood = [&](const QString &q) {
+        askedForGood << q;
+        return answer;
+    };
+    Browse(y2020);
+    Select({"a.jpg"});
+    Key(Qt::Key_Delete);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().contains(QStringLiteral("a.jpg")));
+    EXPECT_TRUE(QFileInfo::exists(y2020 + QStringLiteral("/a.jpg")));  // "No" keeps it
+
+    auto selectBoth = [&] {
+        form->List()->SelectRows({form->Model()->IndexOfName("a.jpg"), form->Model()->IndexOfName("b.jpg")});
+        form->List()->SetCurrentRow(form->Model()->IndexOfName("a.jpg"));
+    };
+    selectBoth();
+    QTest::keyClick(form->List()->CurrentView(), Qt::Key_Delete, Qt::ShiftModifier);
+    ASSERT_EQ(askedForGood.size(), 1);
+    EXPECT_TRUE(askedForGood.first().contains(QStringLiteral("2")));
+    EXPECT_TRUE(QFileInfo::exists(y2020 + QStringLiteral("/b.jpg")));
+
+    answer = true;
+    selectBoth();
+    QTest::keyClick(form->List()->CurrentView(), Qt::Key_Delete, Qt::ShiftModifier);
+    ASSERT_TRUE(testutil::waitUntil([&] { return form->Model()->IndexOfName("a.jpg") < 0 && !form->IsBrowsing(); }));
+    EXPECT_FALSE(QFileInfo::exists(y2020 + QStringLiteral("/a.jpg")));
+    EXPECT_FALSE(QFileInfo::exists(y2020 + QStringLiteral("/b.jpg")));
+    EXPECT_EQ(asked.size(), 1);  // the trash was not asked about
+}
+
+// The mouse's side buttons and the keyboard's Back and Forward keys walk
+// the browser's history.
+TEST_F(FileListActionsTest, SideButtonsAndKeysWalkTheHistory)
+{
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    Browse(y2020);
+    Browse(y2021);
+    QWidget *over = form->List()->CurrentView()->viewport();
+    const QPoint at(10, 10);
+    auto press = [&](Qt::MouseButton button) {
+        QMouseEvent e(QEvent::MouseButtonPress, at, over->mapToGlobal(at), button, button, Qt::NoModifier);
+        QApplication::sendEvent(over, &e);
+    };
+    press(Qt::BackButton);
+    WaitFor(y2020);
+    press(Qt::ForwardButton);
+    WaitFor(y2021);
+    QTest::keyClick(form.get(), Qt::Key_Back);
+    WaitFor(y2020);
+    QTest::keyClick(form.get(), Qt::Key_Forward);
+    WaitFor(y2021);
+}
+
+// "Properties" opens a dialog with the photo's facts: pixels, dates,
+// camera, exposure and, when present, where it was taken.
+TEST_F(FileListActionsTest, PropertiesShowThePhotosFacts)
+{
+    const QString pic = testutil::writeSolidPicture(y2020, QStringLiteral("exif.jpg"), 64, 48, Qt::gray, "jpg");
+    {
+        auto image = Exiv2::ImageFactory::open(QFile::encodeName(pic).toStdString());
+        ASSERT_TRUE(image.get());
+        image->readMetadata();
+        Exiv2::ExifData exif;
+        exif["Exif.Image.Make"] = "Fictive";
+        exif["Exif.Image.Model"] = "Fictive X100";
+        exif["Exif.Photo.ExposureTime"] = Exiv2::URational(1, 250);
+        exif["Exif.Photo.FNumber"] = Exiv2::URational(28, 10);
+        exif["Exif.Photo.ISOSpeedRatings"] = uint16_t(400);
+        exif["Exif.Photo.DateTimeOriginal"] = "2024:07:14 10:30:00";
+        exif["Exif.GPSInfo.GPSLatitudeRef"] = "S";
+        Exiv2::URationalValue lat;
+        lat.read("33/1 52/1 0/1");
+        exif.add(Exiv2::ExifKey("Exif.GPSInfo.GPSLatitude"), &lat);
+        exif["Exif.GPSInfo.GPSLongitudeRef"] = "E";
+        Exiv2::URationalValue lon;
+        lon.read("151/1 12/1 36/1");
+        exif.add(Exiv2::ExifKey("Exif.GPSInfo.GPSLongitude"), &lon);
+        image->setExifData(exif);
+        image->writeMetadata();
+    }
+    form->show();
+    Browse(y2020);
+    for (const bool gps : {true, false}) {
+        const QString name = gps ? QStringLiteral("exif.jpg") : QStringLiteral("a.jpg");
+        SCOPED_TRACE(qPrintable(name));
+        Select({name});
+        actions->acProperties->trigger();
+        auto *dlg = form->findChild<TPropertiesDialog *>();
+        ASSERT_NE(dlg, nullptr);
+        ASSERT_TRUE(testutil::waitUntil([&] { return dlg->Complete(); }));
+        EXPECT_EQ(dlg->Value("laName"), name);
+        EXPECT_FALSE(dlg->Value("laSize").isEmpty());
+        EXPECT_FALSE(dlg->Value("laModified").isEmpty());
+        EXPECT_TRUE(dlg->Value("laPixels").startsWith(gps ? "64 × 48" : "40 × 30")) << qPrintable(dlg->Value("laPixels"));
+        if (gps) {
+            EXPECT_EQ(dlg->Value("laCamera"), QStringLiteral("Fictive X100"));
+            EXPECT_EQ(dlg->Value("laExposure"), QStringLiteral("1/250 s"));
+            EXPECT_EQ(dlg->Value("laAperture"), QStringLiteral("F2.8"));
+            EXPECT_EQ(dlg->Value("laIso"), QStringLiteral("400"));
+            EXPECT_FALSE(dlg->Value("laTaken").isEmpty());
+            EXPECT_TRUE(dlg->Value("laPosition").startsWith("33.86667° S, 151.21000° E"))
+                << qPrintable(dlg->Value("laPosition"));
+        } else {
+            EXPECT_TRUE(dlg->Value("laCamera").isEmpty());
+            EXPECT_TRUE(dlg->Value("laPosition").isEmpty());
+        }
+        delete dlg;
+    }
+}
+
+// Files drag out as file URIs, and files dropped in from a file manager are
+// copied (moved with Shift) into the folder shown, into a folder item under
+// the pointer, or into a folder of the tree.
+TEST_F(FileListActionsTest, DragAndDropOfFiles)
+{
+    form->resize(1000, 700);
+    form->show();
+    Browse(y2020);
+    TFileListModel *m = form->Model();
+    std::unique_ptr<QMimeData> out(m->mimeData({m->index(m->IndexOfName("a.jpg"), 0), m->index(m->IndexOfName("b.jpg"), 0)}));
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->urls(), (QList<QUrl>{QUrl::fromLocalFile(y2020 + "/a.jpg"), QUrl::fromLocalFile(y2020 + "/b.jpg")}));
+
+    auto drop = [&](QWidget *viewport, const QPoint &at, const QString &file, bool shift) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        const Qt::KeyboardModifiers mods = shift ? Qt::ShiftModifier : Qt::NoModifier;
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, mods);
+        QApplication::sendEvent(viewport, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        EXPECT_EQ(enter.dropAction(), shift ? Qt::MoveAction : Qt::CopyAction);
+        QDropEvent dropped(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, mods);
+        QSignalSpy done(actions, &TFileListActions::pasteFinished);
+        QApplication::sendEvent(viewport, &dropped);
+        ASSERT_TRUE(done.wait(10000));
+        EXPECT_TRUE(done.first().first().toBool());
+    };
+    QWidget *list = form->List()->CurrentView()->viewport();
+    const QPoint empty(list->width() - 5, list->height() - 5);
+    {
+        SCOPED_TRACE("copy into the folder shown");
+        drop(list, empty, photos + "/top.jpg", false);
+        EXPECT_TRUE(QFileInfo::exists(y2020 + "/top.jpg"));
+        EXPECT_TRUE(QFileInfo::exists(photos + "/top.jpg"));
+        ASSERT_TRUE(testutil::waitUntil([&] { return m->IndexOfName("top.jpg") >= 0; }));
+    }
+    {
+        SCOPED_TRACE("Shift moves");
+        drop(list, empty, photos + "/notes.txt", true);
+        EXPECT_TRUE(QFileInfo::exists(y2020 + "/notes.txt"));
+        EXPECT_FALSE(QFileInfo::exists(photos + "/notes.txt"));
+    }
+    {
+        SCOPED_TRACE("onto a folder item");
+        Browse(photos);
+        const QRect item = form->List()->CurrentView()->visualRect(form->List()->ViewIndex(m->IndexOfName("2021")));
+        drop(form->List()->CurrentView()->viewport(), item.center(), y2020 + "/a.jpg", false);
+        EXPECT_TRUE(QFileInfo::exists(y2021 + "/a.jpg"));
+    }
+    {
+        SCOPED_TRACE("onto a folder of the tree");
+        TFolderTree *tree = form->Tree();
+        QTreeWidgetItem *node = tree->FindItem(y2020);
+        ASSERT_NE(node, nullptr);
+        tree->scrollToItem(node);
+        drop(tree->viewport(), tree->visualItemRect(node).center(), photos + "/album.kvl", false);
+        EXPECT_TRUE(QFileInfo::exists(y2020 + "/album.kvl"));
+    }
+}
+
+// The tree has its own menu and renames its folders in place.
+TEST_F(FileListActionsTest, TreeMenuAndRenameInPlace)
+{
+    form->resize(1000, 700);
+    form->show();
+    Browse(y2020);
+    TFolderTree *tree = form->Tree();
+    QTreeWidgetItem *node = tree->FindItem(y2020);
+    ASSERT_NE(node, nullptr);
+    tree->scrollToItem(node);
+    EXPECT_EQ(actions->TreeMenuAt(QPoint(-5, -5)), nullptr);
+    QMenu *menu = actions->TreeMenuAt(tree->visualItemRect(node).center());
+    ASSERT_EQ(menu, actions->pmTree);
+    EXPECT_EQ(actions->treeMenuFolder, y2020);
+
+    menu->findChild<QAction *>(QStringLiteral("acTreeRename"))->trigger();
+    auto *editor = tree->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("2020 summer"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    const QString renamed = photos + QStringLiteral("/2020 summer");
+    ASSERT_TRUE(testutil::waitUntil([&] { return QFileInfo(renamed).isDir(); }));
+    EXPECT_EQ(tree->FindItem(renamed), node);
+    WaitFor(renamed);  // the folder shown went with it
 }

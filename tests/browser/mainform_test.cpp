@@ -9,12 +9,20 @@
 #include "engine/appstate.h"
 #include "storage/settingscatalog.h"
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <atomic>
 
 namespace {
 
@@ -266,6 +274,7 @@ struct StartCase {
     bool project;
     bool layout;
     bool updateCheck;
+    bool missing = false;  // a message says a path does not exist
 };
 
 TEST_F(MainFormTest, CommandLineForms)
@@ -277,8 +286,10 @@ TEST_F(MainFormTest, CommandLineForms)
         {"a folder", {"%A"}, "A", -1, nullptr, false, false, false},
         {"a picture: its folder, shown in the viewer", {"%A/a3.jpg"}, "A", 0, "a3.jpg", false, false, false},
         {"a project: its folder and the layout window", {"%A/project.kvl"}, "A", -1, nullptr, true, false, false},
-        {"a path that does not exist: its folder only", {"%A/missing.jpg"}, "A", -1, nullptr, false, false, false},
+        {"a path that does not exist: its folder, and a message", {"%A/missing.jpg"}, "A", -1, nullptr, false, false, false, true},
+        {"a folder that does not exist: the last folder, and a message", {"%A/gone/deeper"}, "last", -1, nullptr, false, false, false, true},
         {"-p and a folder: all its pictures laid out", {"-p", "%B"}, "B", -1, nullptr, false, true, false},
+        {"-p and a folder that does not exist", {"-p", "%A/gone"}, "last", -1, nullptr, false, false, false, true},
         {"three arguments are ignored", {"x", "y", "z"}, "last", -1, nullptr, false, false, true},
     };
     for (const StartCase &c : cases) {
@@ -317,6 +328,12 @@ TEST_F(MainFormTest, CommandLineForms)
             EXPECT_TRUE(form->MultiFolderMode());
         }
         EXPECT_EQ(updateChecks, c.updateCheck ? 1 : 0);
+        // A path that does not exist is said so, whatever is shown instead.
+        auto *missing = form->findChild<QMessageBox *>(QStringLiteral("msgStartPathMissing"));
+        EXPECT_EQ(missing != nullptr, c.missing);
+        if (missing && !c.args.isEmpty()) {
+            EXPECT_TRUE(missing->text().contains(QFileInfo(c.args.last()).fileName()));
+        }
         form->close();
     }
 }
@@ -362,3 +379,199 @@ TEST_F(MainFormTest, PreviewFollowsTheSelection)
 }
 
 }  // namespace
+
+// Create Layout reads the new pictures on a worker: the window keeps
+// running its event loop meanwhile, shows the progress, and a cancel leaves
+// the picture list and the marks as they were.
+TEST_F(MainFormTest, CreateLayoutReadsPicturesOnAWorker)
+{
+    auto form = makeForm();
+    form->show();
+    Browse(*form, A);
+    std::atomic<bool> release{false};
+    std::atomic<bool> offThread{false};
+    QThread *ui = QThread::currentThread();
+    const auto real = form->readPictures;
+    form->readPictures = [&](const QStringList &paths, bool filesys, TPictureRecList &out,
+                             const std::function<void(int)> &progress, const std::atomic<bool> *cancel) {
+        offThread = QThread::currentThread() != ui;
+        while (!release && !(cancel && *cancel))
+            QThread::msleep(5);
+        real(paths, filesys, out, progress, cancel);
+    };
+    for (const bool cancelIt : {true, false}) {
+        SCOPED_TRACE(cancelIt ? "cancelled" : "completed");
+        Mark(*form, {"a1.jpg", "a2.jpg"});
+        int ticks = 0;
+        bool progressShown = false;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            ++ticks;
+            progressShown |= form->ProgressBar1->isVisible();
+            if (ticks == 10) {
+                if (cancelIt) {
+                    auto *dlg = form->findChild<QProgressDialog *>(QStringLiteral("dlgFillProgress"));
+                    ASSERT_NE(dlg, nullptr);
+                    emit dlg->canceled();
+                } else {
+                    release = true;
+                }
+            }
+        });
+        ticker.start(10);
+        const int shownBefore = layoutShown;
+        form->acPrintLayout->trigger();
+        ticker.stop();
+        EXPECT_GE(ticks, 10) << "the event loop ran while the pictures were read";
+        EXPECT_TRUE(progressShown);
+        EXPECT_TRUE(offThread);
+        EXPECT_FALSE(form->ProgressBar1->isVisible());
+        if (cancelIt) {
+            EXPECT_EQ(layoutShown, shownBefore);
+            EXPECT_TRUE(Filenames(app).isEmpty());
+            EXPECT_EQ(form->Model()->MarkedCount(), 2) << "the marks stay";
+        } else {
+            EXPECT_EQ(layoutShown, shownBefore + 1);
+            EXPECT_EQ(Filenames(app), (QStringList{A + "/a1.jpg", A + "/a2.jpg"}));
+            EXPECT_EQ(app.pictures[0]->width, 40);
+        }
+    }
+}
+
+// Space inverts the mark of every selected item.
+TEST_F(MainFormTest, SpaceInvertsTheMarksOfTheSelection)
+{
+    auto form = makeForm();
+    form->show();
+    Browse(*form, A);
+    TFileListModel *m = form->Model();
+    Mark(*form, {"a2.jpg"});
+    const QList<int> rows{m->IndexOfName("a1.jpg"), m->IndexOfName("a2.jpg"), m->IndexOfName("a3.jpg")};
+    form->List()->SelectRows(rows);
+    form->List()->SetCurrentRow(rows.first());
+    QTest::keyClick(form->List()->CurrentView(), Qt::Key_Space);
+    EXPECT_EQ(m->MarkedPaths(), (QStringList{A + "/a1.jpg", A + "/a3.jpg"}));
+    EXPECT_EQ(form->List()->SelectedRows(), rows) << "the selection stays";
+}
+
+// Small rules of the browser: the list has the focus at start, the history
+// button waits for a history, incremental search gathers letters typed
+// within 1.5 s, and the tree's top-level nodes stay open.
+TEST_F(MainFormTest, FocusHistoryButtonSearchAndTopLevelNodes)
+{
+    for (const char *n : {"b1.jpg", "bc.jpg", "c.jpg"})
+        testutil::writeSolidPicture(B, QString::fromLatin1(n), 10, 10, Qt::blue, "jpg");
+    auto form = makeForm();
+    form->Start({A});
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    WaitFor(*form, A);
+    ASSERT_TRUE(testutil::waitUntil([&] { return form->List()->CurrentView()->hasFocus(); }));
+
+    auto *history = form->findChild<QToolButton *>(QStringLiteral("dxbHistory"));
+    ASSERT_NE(history, nullptr);
+    EXPECT_FALSE(history->isEnabled()) << "one folder is no history";
+    Browse(*form, B);
+    EXPECT_TRUE(history->isEnabled());
+
+    QAbstractItemView *view = form->List()->CurrentView();
+    auto current = [&] { return form->Model()->Item(form->List()->FocusedRow()).name; };
+    QTest::keyClicks(view, QStringLiteral("b"));
+    EXPECT_EQ(current(), QStringLiteral("b1.jpg"));
+    QTest::qWait(800);  // longer than the usual pause, shorter than 1.5 s
+    QTest::keyClicks(view, QStringLiteral("c"));
+    EXPECT_EQ(current(), QStringLiteral("bc.jpg"));
+    QTest::qWait(1700);
+    QTest::keyClicks(view, QStringLiteral("c"));
+    EXPECT_EQ(current(), QStringLiteral("c.jpg"));
+
+    TFolderTree *tree = form->Tree();
+    QTreeWidgetItem *top = tree->topLevelItem(0);
+    ASSERT_TRUE(top->isExpanded());
+    top->setExpanded(false);
+    ASSERT_TRUE(testutil::waitUntil([&] { return top->isExpanded(); }));
+}
+
+// The tree follows folders made and deleted outside the program, and F5
+// reads again folders that were opened and closed.
+TEST_F(MainFormTest, TreeFollowsTheDisk)
+{
+    auto form = makeForm();
+    form->show();
+    Browse(*form, A);
+    TFolderTree *tree = form->Tree();
+    QTreeWidgetItem *a = tree->FindItem(A);
+    ASSERT_NE(a, nullptr);
+    a->setExpanded(true);
+    ASSERT_TRUE(testutil::waitUntil([&] { return tree->FindItem(A + "/sub") != nullptr; }));
+    QDir().mkpath(A + "/made");
+    EXPECT_TRUE(testutil::waitUntil([&] { return tree->FindItem(A + "/made") != nullptr; }, 3000));
+    QDir(A + "/sub").removeRecursively();
+    EXPECT_TRUE(testutil::waitUntil([&] { return tree->FindItem(A + "/sub") == nullptr; }, 3000));
+
+    // Closed, the folder is not watched; F5 has it read again when opened.
+    QTreeWidgetItem *made = tree->FindItem(A + "/made");
+    made->setExpanded(true);
+    QTest::qWait(200);
+    made->setExpanded(false);
+    QDir().mkpath(A + "/made/inner");
+    form->acRefresh->trigger();
+    made = tree->FindItem(A + "/made");
+    ASSERT_NE(made, nullptr);
+    made->setExpanded(true);
+    EXPECT_TRUE(testutil::waitUntil([&] { return tree->FindItem(A + "/made/inner") != nullptr; }, 3000));
+}
+
+// A mark and the selection look different: the mark fills the cell with the
+// band colour, the selection keeps the cell's ground and frames it.
+TEST_F(MainFormTest, MarkAndSelectionAreToldApart)
+{
+    auto form = makeForm();
+    form->resize(900, 600);
+    form->show();
+    Browse(*form, B);
+    form->acThumbnails->trigger();
+    form->List()->SetGroupColumn(-1);
+    TFileListModel *m = form->Model();
+    const int marked = m->IndexOfName("b1.jpg"), selected = m->IndexOfName("b2.jpg");
+    m->SetMarked(marked, true);
+    form->List()->SelectRows({selected});
+    QAbstractItemView *view = form->List()->CurrentView();
+    QApplication::processEvents();
+    const QImage shot = view->viewport()->grab().toImage();
+    auto ground = [&](int row) {
+        const QRect r = view->visualRect(form->List()->ViewIndex(row));
+        return shot.pixelColor(r.right() - 8, r.top() + 8);
+    };
+    const QColor a = ground(marked), b = ground(selected);
+    const int distance = std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    EXPECT_GT(distance, 100) << qPrintable(a.name()) << " vs " << qPrintable(b.name());
+    EXPECT_EQ(a, form->List()->ThumbDelegate()->BandColor());
+    // The scheme's band colour is taken at once.
+    form->List()->ThumbDelegate()->SetBandColor(QColor(0x30, 0x60, 0x30));
+    QApplication::processEvents();
+    EXPECT_EQ(view->viewport()->grab().toImage().pixelColor(view->visualRect(form->List()->ViewIndex(marked)).right() - 8,
+                                                            view->visualRect(form->List()->ViewIndex(marked)).top() + 8),
+              QColor(0x30, 0x60, 0x30));
+}
+
+// Each tool bar button shows its own picture.
+TEST_F(MainFormTest, ToolBarIconsAreDistinct)
+{
+    auto form = makeForm();
+    QList<QPair<QString, QIcon>> icons;
+    for (QAction *a : {form->acPreferences, form->acList, form->acFileDetails, form->acThumbnails, form->acMarkAll,
+                       form->acMarkNone, form->acMarkSelectedFiles, form->acUnmarkSelectedFiles, form->acSelectAll,
+                       form->acSelectNone, form->acSelectMarkedFiles})
+        icons.append({a->objectName(), a->icon()});
+    icons.append({"atbFilter", form->atbFilter->icon()});
+    icons.append({"dxbHistory", form->findChild<QToolButton *>(QStringLiteral("dxbHistory"))->icon()});
+    QList<QImage> images;
+    for (const auto &[name, icon] : icons) {
+        images.append(icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32));
+        EXPECT_FALSE(images.last().isNull()) << qPrintable(name);
+    }
+    for (int i = 0; i < images.size(); ++i)
+        for (int j = i + 1; j < images.size(); ++j)
+            EXPECT_NE(images[i], images[j]) << qPrintable(icons[i].first) << " and " << qPrintable(icons[j].first);
+}
