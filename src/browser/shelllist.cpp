@@ -149,7 +149,9 @@ void PaintMarkBox(QPainter *p, const QRect &box, bool marked, const QColor &band
         tick.moveTo(r.left() + r.width() * 0.22, r.top() + r.height() * 0.52);
         tick.lineTo(r.left() + r.width() * 0.42, r.top() + r.height() * 0.72);
         tick.lineTo(r.left() + r.width() * 0.78, r.top() + r.height() * 0.30);
-        p->setPen(QPen(Qt::white, std::max(2.0, r.width() / 8), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        // The tick in whichever of black and white stands out on the box.
+        const QColor tickInk = ink.lightness() > 140 ? QColor(0x20, 0x20, 0x20) : QColor(Qt::white);
+        p->setPen(QPen(tickInk, std::max(2.0, r.width() / 8), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p->setBrush(Qt::NoBrush);
         p->drawPath(tick);
     }
