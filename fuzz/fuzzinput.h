@@ -1,5 +1,5 @@
 #pragma once
-// What both fuzz targets share: an application object, a scratch folder that
+// What the fuzz targets share: an application object, a scratch folder that
 // is removed when the fuzzer exits, and the input written there as a file
 // (the readers under test take paths, as they do in the program).
 #include <QCoreApplication>

@@ -7,6 +7,7 @@ key (byte 0 of each buffer kept, then XOR with the key from its start).
 """
 import os
 import struct
+import zlib
 
 KEY = b"Vq3Lm8Rt2Xw7Kd4Hn9Bz5Pc6Jf1Ys"
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -61,6 +62,17 @@ def project(key=b"", version=True):
     return out
 
 
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def thumbnail(w, h, texts):
+    """A grey 8-bit RGB PNG of w x h with the given text chunks after IHDR."""
+    rows = b"".join(b"\0" + b"\x80" * (3 * w) for _ in range(h))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+            + b"".join(texts) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
 def write(folder, name, content):
     path = os.path.join(HERE, "corpus", folder, name)
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -79,6 +91,12 @@ def main():
     write("project", "plain.kvl", project())
     write("project", "scrambled.kvl", project(KEY))
     write("project", "version1.kvl", project(version=False))
+    uri = b"file:///home/user/photos/a.jpg"
+    write("thumbpng", "plain.png", thumbnail(8, 4, [chunk(b"tEXt", b"Thumb::URI\0" + uri),
+                                                    chunk(b"tEXt", b"Thumb::MTime\0" + b"1700000000")]))
+    write("thumbpng", "compressed.png", thumbnail(4, 8, [chunk(b"zTXt", b"Thumb::URI\0\0" + zlib.compress(uri)),
+                                                         chunk(b"iTXt", b"Thumb::Size\0\1\0en\0\0" + zlib.compress(b"1234")),
+                                                         chunk(b"zTXt", b"Comment\0\0" + zlib.compress(b"x" * 4096))]))
 
 
 if __name__ == "__main__":

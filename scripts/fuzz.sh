@@ -16,7 +16,7 @@ fi
 
 dir=${FUZZ_BUILD_DIR:-build-fuzz}
 seconds=${FUZZ_SECONDS:-55}
-targets=(datafile project)
+targets=(datafile project thumbpng)
 
 if [ ! -f "$dir/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja \

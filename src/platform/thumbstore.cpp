@@ -1,14 +1,19 @@
 #include "platform/thumbstore.h"
 #include "platform/colour.h"
+#include "platform/thumbpng.h"
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
-#include <QBuffer>
 #include <QImageWriter>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryFile>
 #include <QtEndian>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -94,6 +99,30 @@ bool makePrivateDir(const QString &dir)
     return true;
 }
 
+// Removes, once per folder and run, the temporary files that writes killed
+// half-way left there ("<md5>.png.XXXXXX"): files of that pattern older than
+// this run and than a minute, which no write still going on can be.
+void removeStaleTemporaries(const QString &dir)
+{
+    static QMutex mutex;
+    static QSet<QString> done;
+    {
+        QMutexLocker lock(&mutex);
+        if (done.contains(dir))
+            return;
+        done.insert(dir);
+    }
+    static const QDateTime runStart = QDateTime::currentDateTimeUtc();
+    const QDateTime limit = std::min(runStart, QDateTime::currentDateTimeUtc().addSecs(-60));
+    static const QRegularExpression temporary(QStringLiteral("^[0-9a-f]{32}\\.png\\.[A-Za-z0-9]{6}$"));
+    QDirIterator it(dir, {QStringLiteral("*.png.*")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        if (temporary.match(info.fileName()).hasMatch() && info.lastModified().toUTC() < limit)
+            QFile::remove(info.filePath());
+    }
+}
 
 quint32 crc32Of(const QByteArray &type, const QByteArray &data)
 {
@@ -137,71 +166,16 @@ QByteArray withTextChunks(const QByteArray &png, const QList<QPair<QByteArray, Q
     return out;
 }
 
-// The text chunks before the picture data of a PNG file (tEXt, zTXt, iTXt);
-// empty when the file is no PNG.
-QHash<QByteArray, QByteArray> readPngTexts(const QString &path)
-{
-    QHash<QByteArray, QByteArray> texts;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.read(8) != QByteArray("\x89PNG\r\n\x1a\n", 8))
-        return texts;
-    qint64 budget = 1 << 20;  // text beyond this is not a thumbnail's
-    while (budget > 0) {
-        const QByteArray head = f.read(8);
-        if (head.size() != 8)
-            break;
-        const quint32 len = qFromBigEndian<quint32>(head.constData());
-        const QByteArray type = head.mid(4);
-        if (type == "IDAT" || type == "IEND" || len > quint32(budget))
-            break;
-        budget -= len;
-        if (type != "tEXt" && type != "zTXt" && type != "iTXt") {
-            if (!f.seek(f.pos() + len + 4))
-                break;
-            continue;
-        }
-        const QByteArray data = f.read(len);
-        f.read(4);
-        if (data.size() != int(len))
-            break;
-        const int nul = data.indexOf('\0');
-        if (nul <= 0)
-            continue;
-        const QByteArray key = data.left(nul);
-        QByteArray value;
-        auto inflate = [](const QByteArray &z) {
-            QByteArray sized(4, '\0');
-            qToBigEndian(quint32(64 * 1024), sized.data());
-            return qUncompress(sized + z);
-        };
-        if (type == "tEXt") {
-            value = data.mid(nul + 1);
-        } else if (type == "zTXt") {
-            value = inflate(data.mid(nul + 2));
-        } else {
-            // iTXt: key, compression flag, method, language, translated key, text
-            if (data.size() < nul + 3)
-                continue;
-            const bool compressed = data.at(nul + 1) != 0;
-            const int lang = data.indexOf('\0', nul + 3);
-            const int trans = lang < 0 ? -1 : data.indexOf('\0', lang + 1);
-            if (trans < 0)
-                continue;
-            value = compressed ? inflate(data.mid(trans + 1)) : data.mid(trans + 1);
-        }
-        texts.insert(key, value);
-    }
-    return texts;
-}
-
 // Reads a thumbnail when its keys match the picture; `stale` is set when the
 // file exists but belongs to another version of the picture.
-QImage readCurrent(const QString &path, const QString &uri, const TPictureFacts &facts, bool *stale)
+// A file refused for its type, size or sides counts as missing, so that a
+// fresh thumbnail is made.
+QImage readCurrent(const QString &path, int side, const QString &uri, const TPictureFacts &facts, bool *stale)
 {
-    if (!QFileInfo::exists(path))
-        return QImage();
-    const QHash<QByteArray, QByteArray> texts = readPngTexts(path);
-    if (texts.isEmpty())
+    QImage picture;
+    const TThumbPng png = ReadThumbFile(path, side, &picture);
+    const QHash<QByteArray, QByteArray> &texts = png.texts;
+    if (!png.ok || texts.isEmpty())
         return QImage();
     const QByteArray storedSize = texts.value(kSizeKey);
     bool okTime = false;
@@ -215,8 +189,7 @@ QImage readCurrent(const QString &path, const QString &uri, const TPictureFacts 
             *stale = true;
         return QImage();
     }
-    QImageReader reader(path, "png");
-    return reader.read();
+    return picture;
 }
 
 QImage fitTo(const QImage &img, int side)
@@ -305,9 +278,9 @@ QImage TThumbStore::lookup(const QString &picture, TThumbSize size, bool *stale)
         const QString folder = ThumbSizeFolder(s) + QLatin1Char('/');
         QImage img;
         if (haveShared)
-            img = readCurrent(shared + folder + sharedName, relUri, facts, stale);
+            img = readCurrent(shared + folder + sharedName, int(s), relUri, facts, stale);
         if (img.isNull())
-            img = readCurrent(m_options.centralFolder + folder + centralName, uri, facts, stale);
+            img = readCurrent(m_options.centralFolder + folder + centralName, int(s), uri, facts, stale);
         if (!img.isNull())
             return fitTo(img, int(size));
     }
@@ -323,6 +296,7 @@ bool TThumbStore::writePng(const QString &target, const QImage &image, const QSt
             *error = QStringLiteral("Could not create the folder \"%1\".").arg(dir);
         return false;
     }
+    removeStaleTemporaries(dir);
     QTemporaryFile tmp(target + QStringLiteral(".XXXXXX"));
     if (!tmp.open()) {
         if (error)
@@ -391,7 +365,8 @@ bool TThumbStore::hasFailed(const QString &picture) const
     const TPictureFacts facts = factsOf(picture);
     if (!facts.readable)
         return false;
-    const QHash<QByteArray, QByteArray> texts = readPngTexts(failPath(picture));
+    // A failure record is a 1x1 picture.
+    const QHash<QByteArray, QByteArray> texts = ReadThumbFile(failPath(picture), 1).texts;
     bool ok = false;
     const qint64 mtime = texts.value(kMTimeKey).toLongLong(&ok);
     return ok && mtime == facts.mtime && QString::fromUtf8(texts.value(kUriKey)) == ThumbFileUri(picture);
