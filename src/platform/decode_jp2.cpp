@@ -91,7 +91,7 @@ TJp2Picture DecodeJp2(const TPictureFile &file, bool codestream, int hintW, int 
         return result;
     const qint64 w = s.image().x1 - s.image().x0;
     const qint64 h = s.image().y1 - s.image().y0;
-    if (w * h > kMaxSourcePixels || w > INT_MAX || h > INT_MAX)
+    if (w > INT_MAX || h > INT_MAX || w * h > kMaxSourcePixels)
         return result;
 
     const int maxFactor = 1 << std::min(s.image().minResolutions - 1, 3);

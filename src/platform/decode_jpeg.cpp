@@ -24,8 +24,12 @@ namespace {
 
 constexpr size_t kSourceBufferBytes = 64 * 1024;
 // Progressive files with absurd numbers of scans are a known way to make the
-// decoder spin for minutes; real files have about ten.
+// decoder spin for minutes; real files have about ten. Each scan passes over
+// the blocks it covers, so the work is bounded by the scans times the
+// pixels as well (about two seconds at most): a 100-megapixel photo may have
+// forty scans, one of eight megapixels the whole count.
 constexpr int kMaxScans = 500;
+constexpr qint64 kMaxScanPixels = qint64(4) << 30;
 
 const JOCTET kFakeEoi[2] = {0xFF, JPEG_EOI};
 
@@ -508,11 +512,22 @@ struct TJpegError {
 void emitMessage(j_common_ptr, int) {}
 void outputMessage(j_common_ptr) {}
 
+// Why a decode was refused, for the caller's message.
+const char *const kTooManyScans = "too many scans";
+const char *const kTooLarge = "too large to decode in the memory available";
+
 void progressMonitor(j_common_ptr cinfo)
 {
-    if (cinfo->is_decompressor
-        && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
+    if (!cinfo->is_decompressor)
+        return;
+    const auto *d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    const qint64 pixels = qMax<qint64>(1, qint64(d->image_width) * d->image_height);
+    const qint64 allowed = std::clamp<qint64>(kMaxScanPixels / pixels, 1, kMaxScans);
+    if (d->input_scan_number > allowed) {
+        if (cinfo->client_data)
+            *static_cast<const char **>(cinfo->client_data) = kTooManyScans;
         errorExit(cinfo);
+    }
 }
 
 // Everything the decode needs that must stay valid across a longjmp lives
@@ -532,6 +547,7 @@ struct TJpegJob {
     int reduction = 1;
     // The conversion of the decoded samples to sRGB; null: used as stored.
     colour::TTransform colour;
+    const char *refused = nullptr;  // why the decode was refused, when it was
 };
 
 bool isCmyk(J_COLOR_SPACE cs)
@@ -621,6 +637,7 @@ bool runJpeg(TJpegJob &job)
         return false;
     }
     jpeg_create_decompress(cinfo);
+    cinfo->client_data = &job.refused;
     job.progress.progress_monitor = progressMonitor;
     cinfo->progress = &job.progress;
 
@@ -677,6 +694,7 @@ bool runJpeg(TJpegJob &job)
     const qint64 w = cinfo->image_width;
     const qint64 h = cinfo->image_height;
     if (w * h > kMaxSourcePixels) {
+        job.refused = kTooLarge;
         jpeg_destroy_decompress(cinfo);
         return false;
     }
@@ -685,6 +703,7 @@ bool runJpeg(TJpegJob &job)
     const int factor = JpegReduction(job.header, job.hintW, job.hintH);
     auto outBytes = [&](int f) { return qint64(ReducedSide(int(w), f)) * ReducedSide(int(h), f) * 3; };
     if (outBytes(factor) > kMaxWorkingBytes / 2) {
+        job.refused = kTooLarge;
         jpeg_destroy_decompress(cinfo);
         return false;
     }
@@ -798,8 +817,11 @@ TJpegPicture DecodeJpeg(const TPictureFile &file, int hintW, int hintH, bool ski
     job->hintW = hintW;
     job->hintH = hintH;
     job->noBlockSmoothing = src->parts != nullptr;
-    if (!runJpeg(*job))
+    if (!runJpeg(*job)) {
+        if (job->refused)
+            result.refused = QString::fromLatin1(job->refused);
         return result;
+    }
     result.image = ApplyOrientation(image, job->orientation);
     result.reduction = job->reduction;
     return result;

@@ -40,6 +40,9 @@ struct TJpegPicture {
     int reduction = 1;  // 1, 2, 4 or 8
     // Not decoded: its coefficients need more than `coefficientRoom`.
     bool needsRoom = false;
+    // Why a file that is a JPEG was refused ("too many scans", "too large to
+    // decode in the memory available"); empty otherwise.
+    QString refused;
 };
 
 // Decodes at the largest reduction that still gives at least hintW x hintH

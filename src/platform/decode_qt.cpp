@@ -207,13 +207,19 @@ QImage DecodeWithQt(const TPictureFile &file, const QByteArray &format, TColor p
         return QImage();
     QImageReader r(&dev, format);
     r.setAutoTransform(true);
-    const QSize s = r.size();
+    QSize s = r.size();
+    // Qt's BMP reader gives the height of a top-down file as stored, negative.
+    if (format == "bmp" && s.height() < 0 && s.height() != INT_MIN)
+        s.setHeight(-s.height());
     if (!s.isValid() || s.isEmpty())
         return QImage();
     // Native decode plus the 24-bit copy must fit the budget.
     const qint64 pixels = qint64(s.width()) * s.height();
-    if (pixels * (bytesPerPixel(r.imageFormat()) + 3) > kMaxWorkingBytes)
+    if (pixels > kMaxSourcePixels || pixels * (bytesPerPixel(r.imageFormat()) + 3) > kMaxWorkingBytes) {
+        if (error)
+            *error = QStringLiteral("too large to decode in the memory available");
         return QImage();
+    }
     QImage img;
     if (!r.read(&img) || img.isNull()) {
         // Qt's TIFF reader goes through libtiff's RGBA interface, which

@@ -52,9 +52,17 @@ constexpr qint64 kMiB = qint64(1) << 20;
 // known before decoding: its headers and a few working buffers.
 constexpr qint64 kSmallDecodeBytes = 4 * kMiB;
 
+// The pixels of w x h, held just past the largest picture any decoder takes:
+// a forged header (2^31 - 1 square) then cannot overflow the estimates that
+// multiply this by bytes a pixel, and still reads as too large.
 qint64 pixelsOf(qint64 w, qint64 h)
 {
-    return w > 0 && h > 0 ? w * h : 0;
+    if (w <= 0 || h <= 0)
+        return 0;
+    qint64 pixels = 0;
+    if (__builtin_mul_overflow(w, h, &pixels) || pixels > kMaxSourcePixels)
+        return kMaxSourcePixels + 1;
+    return pixels;
 }
 
 // Peak memory of decoding a picture of w x h through a reader that gives a
@@ -142,6 +150,8 @@ qint64 EstimateDecodeBytes(const TPictureFile &file, const TDetected &d, int hin
     if (magickCoderFor(d.kind))  // metafiles, faxes: sizes not known up front
         return qint64(128) * kMiB;
     const TSimpleHeader h = ReadSimpleHeader(file, d);
+    if (h.ok && pixelsOf(h.width, h.height) > kMaxSourcePixels)
+        return kSmallDecodeBytes;  // refused by the decoder before it allocates
     if (h.ok && d.kind == TPictureKind::Png && !FitsWholeDecode(h))
         return ReducedPngBytes(h.width, h.height, largePngReduction(h, hintW, hintH)) + kSmallDecodeBytes;
     return h.ok ? fullDecodeBytes(h.width, h.height, h.bitsPerSample, h.samplesPerPixel)
@@ -222,6 +232,7 @@ TDecodedPicture decodeDetected(const TPictureFile &file, const TDetected &d, con
         *needsRoom = j.needsRoom;
         result.bitmap = std::move(j.image);
         result.reduction = j.reduction;
+        result.error = j.refused;
         return result;
     }
     case TPictureKind::Jp2:
@@ -263,6 +274,10 @@ TDecodedPicture decodeDetected(const TPictureFile &file, const TDetected &d, con
     }
     if (d.kind == TPictureKind::Png) {
         const TSimpleHeader h = ReadSimpleHeader(file, d);
+        if (h.ok && pixelsOf(h.width, h.height) > kMaxSourcePixels) {
+            result.error = QStringLiteral("too large to decode in the memory available");
+            return result;
+        }
         if (h.ok && !FitsWholeDecode(h)) {
             const int f = largePngReduction(h, widthHint, heightHint);
             if (ReducedPngBytes(h.width, h.height, f) > kMaxWorkingBytes)

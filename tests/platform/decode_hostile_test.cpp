@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -13,6 +14,9 @@
 #include <functional>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
+#include <cstdio>
+#include <jpeglib.h>
 
 namespace {
 
@@ -113,6 +117,22 @@ QByteArray tiffClaiming(quint32 w, quint32 h)
     return b.leftJustified(208, '\0');
 }
 
+// A BMP file header and info header for w x h (height negative: top-down).
+QByteArray bmpClaiming(qint32 w, qint32 h, int bits = 24)
+{
+    QByteArray b(54, '\0');
+    b[0] = 'B';
+    b[1] = 'M';
+    qToLittleEndian<quint32>(54 + 16, b.data() + 2);
+    qToLittleEndian<quint32>(54, b.data() + 10);
+    qToLittleEndian<quint32>(40, b.data() + 14);
+    qToLittleEndian<qint32>(w, b.data() + 18);
+    qToLittleEndian<qint32>(h, b.data() + 22);
+    qToLittleEndian<quint16>(1, b.data() + 26);
+    qToLittleEndian<quint16>(quint16(bits), b.data() + 28);
+    return b + QByteArray(16, '\x40');
+}
+
 // A bare JPEG 2000 codestream: SIZ for w x h, one component, then nothing.
 QByteArray j2kClaiming(quint32 w, quint32 h)
 {
@@ -125,6 +145,80 @@ QByteArray j2kClaiming(quint32 w, quint32 h)
     b += QByteArray("\xff\x90", 2) + be16(10) + be16(0) + be32(14) + QByteArray("\x00\x01", 2);
     b += QByteArray("\xff\x93\xff\xd9", 4);
     return b;
+}
+
+// A progressive JPEG of w x h, encoded a row at a time (a gradient).
+QByteArray progressiveJpeg(int w, int h)
+{
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = JDIMENSION(w);
+    cinfo.image_height = JDIMENSION(h);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 50, TRUE);
+    jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(size_t(w) * 3);
+    for (int x = 0; x < w; ++x) {
+        row[size_t(x) * 3] = JSAMPLE(x * 255 / w);
+        row[size_t(x) * 3 + 1] = 128;
+        row[size_t(x) * 3 + 2] = 64;
+    }
+    JSAMPROW rows[1] = {row.data()};
+    while (cinfo.next_scanline < cinfo.image_height)
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    QByteArray out(reinterpret_cast<const char *>(buffer), qsizetype(size));
+    std::free(buffer);
+    return out;
+}
+
+// The file with its DC refinement scan (cheap to decode, but counted like
+// any other) repeated until it has `scans` scans in all.
+QByteArray withScans(const QByteArray &jpeg, int scans)
+{
+    QList<QPair<qsizetype, qsizetype>> sos;  // start, end of each scan
+    qsizetype i = 2;
+    while (i + 4 <= jpeg.size()) {
+        if (uchar(jpeg[i]) != 0xFF) {
+            ++i;
+            continue;
+        }
+        const uchar m = uchar(jpeg[i + 1]);
+        if (m == 0xD9)
+            break;
+        const qsizetype len = (uchar(jpeg[i + 2]) << 8) | uchar(jpeg[i + 3]);
+        if (m != 0xDA) {
+            i += 2 + len;
+            continue;
+        }
+        qsizetype end = i + 2 + len;
+        while (end + 1 < jpeg.size()
+               && !(uchar(jpeg[end]) == 0xFF && jpeg[end + 1] != 0 && (uchar(jpeg[end + 1]) & 0xF8) != 0xD0))
+            ++end;
+        sos.append({i, end});
+        i = end;
+    }
+    for (const auto &[start, end] : sos) {
+        const int ns = uchar(jpeg[start + 4]);
+        const qsizetype p = start + 5 + 2 * ns;
+        if (jpeg[p] == 0 && jpeg[p + 1] == 0 && (uchar(jpeg[p + 2]) >> 4) == 1) {  // DC, Ah = 1
+            const QByteArray scan = jpeg.mid(start, end - start);
+            QByteArray out = jpeg.left(end);
+            for (int k = int(sos.size()); k < scans; ++k)
+                out += scan;
+            return out + jpeg.mid(end);
+        }
+    }
+    return QByteArray();
 }
 
 struct THostileRow {
@@ -171,6 +265,11 @@ INSTANTIATE_TEST_SUITE_P(
         THostileRow{"PngBomb", "bomb.png", [] { return pngClaiming(100000, 100000); }},
         THostileRow{"PngTruncatedHeader", "short.png", [] { return pngClaiming(64, 48).left(20); }},
         THostileRow{"TiffBomb", "bomb.tif", [] { return tiffClaiming(60000, 60000); }},
+        // Sides of 2^31 - 1: the memory estimates must not overflow.
+        THostileRow{"PngMaxSides", "max.png", [] { return pngClaiming(0x7fffffff, 0x7fffffff); }},
+        THostileRow{"BmpMaxSides", "max.bmp", [] { return bmpClaiming(0x7fffffff, 0x7fffffff); }},
+        THostileRow{"TiffMaxSides", "max.tif", [] { return tiffClaiming(0x7fffffff, 0x7fffffff); }},
+        THostileRow{"J2kMaxSides", "max.j2k", [] { return j2kClaiming(0xffffffffu, 0xffffffffu); }},
         THostileRow{"J2kBomb", "bomb.j2k", [] { return j2kClaiming(60000, 60000); }},
         THostileRow{"Jp2Truncated", "cut.jp2", [] { return QByteArray("\0\0\0\x0cjP  \r\n\x87\n\0\0", 14); }},
         THostileRow{"PsdHeaderOnly", "cut.psd",
@@ -352,6 +451,41 @@ TEST(DecodeThreads, ParallelDecodesMatchSerialOnes)
         t.join();
     EXPECT_EQ(mismatches.load(), 0);
     EXPECT_EQ(PictureDecodeCount() - before, quint64(kThreads * kRounds * files.size()));
+}
+
+// Decoding work is bounded by the scans times the pixels: a file of few
+// pixels may have many scans, a large one fewer; one refused says why.
+TEST(DecodeHostile, ScanBombsAreRefusedByScansTimesPixels)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char *name;
+        int w, h, scans;
+        bool decodes;
+    } cases[] = {
+        {"small, many scans", 64, 48, 400, true},
+        {"small, too many scans", 64, 48, 600, false},
+        // 9.4 megapixels: 455 scans at most.
+        {"larger, scans under the count but over the work", 4096, 2304, 470, false},
+        {"larger, a real file's scans", 4096, 2304, 12, true},
+    };
+    QHash<QString, QByteArray> plain;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString key = QStringLiteral("%1x%2").arg(c.w).arg(c.h);
+        if (!plain.contains(key))
+            plain.insert(key, progressiveJpeg(c.w, c.h));
+        const QByteArray bytes = withScans(plain.value(key), c.scans);
+        ASSERT_FALSE(bytes.isEmpty());
+        const QString path = dir.filePath(QStringLiteral("scans.jpg"));
+        ASSERT_TRUE(writeBytes(path, bytes));
+        // Drawn large enough that every scan is read.
+        const TDecodedPicture d = LoadPictureBitmap(path, c.w / 2, c.h / 2, clWhite);
+        EXPECT_EQ(!d.bitmap.isNull(), c.decodes);
+        if (!c.decodes) {
+            EXPECT_EQ(d.error, QStringLiteral("too many scans"));
+        }
+    }
 }
 
 }  // namespace

@@ -346,6 +346,52 @@ TEST_P(DecodeFormats, DecodesUprightWithItsColours)
     }
 }
 
+// BMP files stored top-down (a negative height), as several programs write
+// them, at the depths that allow it; written byte by byte from the quadrants.
+TEST(DecodeFormats, TopDownBmpIsReadUpright)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QImage source = quadrants();
+    for (const int bits : {24, 32}) {
+        SCOPED_TRACE(bits);
+        const int rowBytes = (kW * bits / 8 + 3) / 4 * 4;
+        QByteArray pixels;
+        for (int y = 0; y < kH; ++y) {  // first row first
+            QByteArray row;
+            for (int x = 0; x < kW; ++x) {
+                const QColor c = source.pixelColor(x, y);
+                row.append(char(c.blue())).append(char(c.green())).append(char(c.red()));
+                if (bits == 32)
+                    row.append(char(0));
+            }
+            pixels += row.leftJustified(rowBytes, '\0');
+        }
+        QByteArray bmp(54, '\0');
+        bmp[0] = 'B';
+        bmp[1] = 'M';
+        qToLittleEndian<quint32>(quint32(54 + pixels.size()), bmp.data() + 2);
+        qToLittleEndian<quint32>(54, bmp.data() + 10);
+        qToLittleEndian<quint32>(40, bmp.data() + 14);
+        qToLittleEndian<qint32>(kW, bmp.data() + 18);
+        qToLittleEndian<qint32>(-kH, bmp.data() + 22);
+        qToLittleEndian<quint16>(1, bmp.data() + 26);
+        qToLittleEndian<quint16>(quint16(bits), bmp.data() + 28);
+        qToLittleEndian<quint32>(quint32(pixels.size()), bmp.data() + 34);
+        const QString path = dir.filePath(QStringLiteral("top-down-%1.bmp").arg(bits));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bmp + pixels);
+        f.close();
+
+        const TDecodedPicture d = LoadPictureBitmap(path, 0, 0, clWhite);
+        ASSERT_FALSE(d.bitmap.isNull());
+        EXPECT_EQ(d.bitmap.size(), QSize(kW, kH));
+        EXPECT_TRUE(colourNear(d.bitmap, kW / 4, kH / 4, kTopLeft, 0));
+        EXPECT_TRUE(colourNear(d.bitmap, 3 * kW / 4, 3 * kH / 4, kBottomRight, 0));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllExtensions, DecodeFormats, ::testing::ValuesIn(formatRows()),
                          [](const ::testing::TestParamInfo<TFormatRow> &info) {
                              return std::string(info.param.ext + 1);
