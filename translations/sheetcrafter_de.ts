@@ -334,6 +334,22 @@
         <source>Cannot create the folder “%1”.</source>
         <translation>Der Ordner „%1“ kann nicht angelegt werden.</translation>
     </message>
+    <message>
+        <source>The preset file “%1” is damaged from byte %2 on; what follows cannot be read.</source>
+        <translation>Die Vorlagendatei „%1“ ist ab Byte %2 beschädigt; was danach kommt, kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The preset file “%1” is damaged from byte %2 on: the preset “%3” is incomplete, and what follows it cannot be read.</source>
+        <translation>Die Vorlagendatei „%1“ ist ab Byte %2 beschädigt: Die Vorlage „%3“ ist unvollständig, und was danach kommt, kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The damaged preset file “%1” could not be kept as “%2”.</source>
+        <translation>Die beschädigte Vorlagendatei „%1“ konnte nicht als „%2“ aufbewahrt werden.</translation>
+    </message>
+    <message>
+        <source>Cannot replace “%1”: %2</source>
+        <translation>„%1“ kann nicht ersetzt werden: %2</translation>
+    </message>
 </context>
 <context>
     <name>Printer</name>

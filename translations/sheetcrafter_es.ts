@@ -334,6 +334,22 @@
         <source>Cannot create the folder “%1”.</source>
         <translation>No se puede crear la carpeta «%1».</translation>
     </message>
+    <message>
+        <source>The preset file “%1” is damaged from byte %2 on; what follows cannot be read.</source>
+        <translation>El archivo de plantillas «%1» está dañado a partir del byte %2; lo que sigue no se puede leer.</translation>
+    </message>
+    <message>
+        <source>The preset file “%1” is damaged from byte %2 on: the preset “%3” is incomplete, and what follows it cannot be read.</source>
+        <translation>El archivo de plantillas «%1» está dañado a partir del byte %2: la plantilla «%3» está incompleta y lo que sigue no se puede leer.</translation>
+    </message>
+    <message>
+        <source>The damaged preset file “%1” could not be kept as “%2”.</source>
+        <translation>No se pudo conservar el archivo de plantillas dañado «%1» como «%2».</translation>
+    </message>
+    <message>
+        <source>Cannot replace “%1”: %2</source>
+        <translation>No se puede reemplazar «%1»: %2</translation>
+    </message>
 </context>
 <context>
     <name>Printer</name>

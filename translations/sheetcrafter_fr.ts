@@ -334,6 +334,22 @@
         <source>Cannot create the folder “%1”.</source>
         <translation>Impossible de créer le dossier « %1 ».</translation>
     </message>
+    <message>
+        <source>The preset file “%1” is damaged from byte %2 on; what follows cannot be read.</source>
+        <translation>Le fichier de modèles « %1 » est endommagé à partir de l’octet %2 ; la suite ne peut pas être lue.</translation>
+    </message>
+    <message>
+        <source>The preset file “%1” is damaged from byte %2 on: the preset “%3” is incomplete, and what follows it cannot be read.</source>
+        <translation>Le fichier de modèles « %1 » est endommagé à partir de l’octet %2 : le modèle « %3 » est incomplet, et la suite ne peut pas être lue.</translation>
+    </message>
+    <message>
+        <source>The damaged preset file “%1” could not be kept as “%2”.</source>
+        <translation>Le fichier de modèles endommagé « %1 » n’a pas pu être conservé sous « %2 ».</translation>
+    </message>
+    <message>
+        <source>Cannot replace “%1”: %2</source>
+        <translation>Impossible de remplacer « %1 » : %2</translation>
+    </message>
 </context>
 <context>
     <name>Printer</name>

@@ -560,7 +560,9 @@ void TLayoutForm::FormCreate()
     MODIFIEDDISPLAY = tr("<Modified>");
 
     try {
-        LoadPresetList(m_app);
+        const QString damage = LoadPresetList(m_app);
+        if (!damage.isEmpty())
+            StatusBar->showMessage(damage);
     } catch (const std::exception &e) {
         StatusBar->showMessage(QString::fromUtf8(e.what()));
     }

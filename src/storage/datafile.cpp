@@ -274,6 +274,39 @@ bool TDataFile::IsComplete()
     return walk(src.dev(), [](const Entry &) { return true; }) == src.dev().size();
 }
 
+TDataFileDamage TDataFile::FindDamage()
+{
+    TDataFileDamage d;
+    Source src(*this);
+    QIODevice &dev = src.dev();
+    HeaderWindow window(dev);
+    const qint64 size = dev.size();
+    qint64 pos = 0;
+    char head[HeaderSize];
+    while (pos < size) {
+        const qint64 have = std::min<qint64>(size - pos, HeaderSize);
+        std::memcpy(head, window.at(pos, have), size_t(have));
+        DecryptBuf(head, have);
+        const bool magicOk = have >= 4 && qFromLittleEndian<qint32>(head) == Magic;
+        const qint32 count = have == HeaderSize ? qFromLittleEndian<qint32>(head + 76) : 0;
+        if (have == HeaderSize && magicOk && count >= 0 && pos + HeaderSize + count <= size) {
+            d.lastSoundSection = codepage::toUnicode(head + 4, fieldLength(head + 4));
+            pos += HeaderSize + count;
+            continue;
+        }
+        d.damaged = true;
+        // A header cut short or with a bad count still names its section
+        // when the magic number decodes and the name field is there.
+        if (magicOk && have >= 4 + NameSize && count >= 0) {
+            d.entryKnown = true;
+            d.entrySection = codepage::toUnicode(head + 4, fieldLength(head + 4));
+        }
+        break;
+    }
+    d.soundEnd = pos;
+    return d;
+}
+
 bool TDataFile::find(QIODevice &dev, const QString &section, const QString &ident, Entry &e)
 {
     // "$test" (with its case) matches any entry of the section.

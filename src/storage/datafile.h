@@ -73,6 +73,15 @@ inline constexpr const char *DataFileFormatMessage = "Invalid file format.";
 inline constexpr char DataFileKey[] = "Vq3Lm8Rt2Xw7Kd4Hn9Bz5Pc6Jf1Ys";
 static_assert(sizeof(DataFileKey) - 1 == 29);
 
+// Where a file stops being sound (see TDataFile::FindDamage).
+struct TDataFileDamage {
+    bool damaged = false;
+    qint64 soundEnd = 0;        // end of the last whole entry before the damage
+    bool entryKnown = false;    // the damaged entry's header names its section
+    QString entrySection;       // that section
+    QString lastSoundSection;   // section of the last whole entry (empty: none)
+};
+
 class TDataFile {
 public:
     static constexpr qint32 Magic = 274;
@@ -118,6 +127,10 @@ public:
     // or inside an entry's data (a file cut short). Throws a format error
     // like every walk.
     bool IsComplete();
+    // Walks the file without throwing and tells where it stops being sound:
+    // at a header that does not decode, or at an entry cut short. A cut
+    // entry whose header is there far enough to name its section tells it.
+    TDataFileDamage FindDamage();
     bool ValueExists(const QString &section, const QString &ident);
 
     // --- Reads (a missing entry is never an error) -------------------------

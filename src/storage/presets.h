@@ -27,7 +27,9 @@ QStringList ShippedPresetFiles();
 // has no preset file yet, the first of `shipped` that exists is copied there
 // (never over an existing file). Then app.presetNames becomes the sorted,
 // case-insensitive list of the presets in the file, always with "<None>".
-void LoadPresetList(TAppState &app, const QString &folder = QString(),
+// A damaged file gives the presets before the damage; the message telling of
+// the damage is returned (empty for a sound file).
+QString LoadPresetList(TAppState &app, const QString &folder = QString(),
                     const QStringList &shipped = ShippedPresetFiles());
 
 // Reads preset `name` into app.settings (a preset that does not exist gives
@@ -35,13 +37,18 @@ void LoadPresetList(TAppState &app, const QString &folder = QString(),
 // moved (LocateImageFile), makes `name` the current preset and tells the
 // screen cell cache to parse its texts again. With `preselectedMode` set (a
 // mode the user just chose for a new layout) the preset's page mode is not
-// used. On an error app.settings stay as they were.
+// used. On an error app.settings stay as they were. In a damaged preset file
+// the preset the damage falls into, and any preset not found, are refused
+// with the message that tells of the damage.
 void ApplyPreset(TAppState &app, const QString &name,
                  std::optional<TPageMode> preselectedMode = std::nullopt);
 
 // Stores app.settings as preset `name`, replacing what was stored under that
 // name, and adds the name to app.presetNames. A name that does not fit a
 // section (more than 36 characters) is refused with an EDataFileError.
+// A damaged preset file is kept as "presets.dat.damaged" and replaced by its
+// sound part before a named preset is stored (or one removed); the unnamed
+// preset is not stored into a damaged file at all.
 void StorePreset(TAppState &app, const QString &name);
 
 // Deletes preset `name` from the file and from app.presetNames ("<None>"

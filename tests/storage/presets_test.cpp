@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace {
@@ -224,3 +225,84 @@ TEST_F(PresetsTest, MovedBackgroundIsFoundAgain)
 }
 
 }  // namespace
+
+// A preset file damaged behind its first presets: those stay usable, the one
+// the damage falls into and any behind it are refused naming the damage, and
+// the file is only replaced (and then kept beside) when the user saves.
+TEST_F(PresetsTest, DamagedFileKeepsThePresetsBeforeTheDamage)
+{
+    ASSERT_TRUE(QDir().mkpath(folder));
+    qint64 ends[3] = {};
+    {
+        TDataFile f(presetFile);
+        TLayoutSettings s;
+        const char *names[] = {"Alpha", "Beta", "Gamma"};
+        for (int i = 0; i < 3; ++i) {
+            s.Columns = i + 2;
+            WriteLayoutRecord(f, QString::fromLatin1(names[i]), s);
+            ends[i] = QFileInfo(presetFile).size();
+        }
+    }
+    const QByteArray whole = bytes();
+    // The count field of the second entry of Beta.
+    const qint64 betaSecond = ends[0] + TDataFile::HeaderSize
+                              + qFromLittleEndian<qint32>(whole.constData() + ends[0] + 76);
+    auto withCount = [&](qint32 delta) {
+        QByteArray b = whole;
+        const qint32 count = qFromLittleEndian<qint32>(b.constData() + betaSecond + 76);
+        qToLittleEndian(count + delta, b.data() + betaSecond + 76);
+        return b;
+    };
+    struct Case {
+        const char *what;
+        QByteArray content;
+        QStringList usable;
+        QStringList refused;
+    } cases[] = {
+        {"cut inside the last preset's data", whole.left(whole.size() - 3), {"Alpha", "Beta"}, {"Gamma"}},
+        {"cut inside a header", whole.left(ends[1] + 20), {"Alpha"}, {"Beta", "Gamma"}},
+        {"count past the end", withCount(1 << 20), {"Alpha"}, {"Beta", "Gamma"}},
+        {"count made smaller", withCount(-1), {"Alpha"}, {"Beta", "Gamma"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile f(presetFile);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.content);
+        }
+        QFile::remove(presetFile + QStringLiteral(".damaged"));
+        TAppState state;
+        const QString damage = LoadPresetList(state, folder, {});
+        EXPECT_TRUE(damage.contains(QLatin1String("damaged"))) << damage.toStdString();
+        EXPECT_EQ(state.presetNames, QStringList{QStringLiteral("<None>")} + c.usable);
+        for (const QString &name : c.usable) {
+            ApplyPreset(state, name);
+            EXPECT_EQ(state.settings.Columns, name == QLatin1String("Alpha") ? 2 : 3);
+        }
+        state.settings.Columns = 9;
+        for (const QString &name : c.refused) {
+            try {
+                ApplyPreset(state, name);
+                ADD_FAILURE() << name.toStdString() << " was applied";
+            } catch (const EDataFileError &e) {
+                EXPECT_EQ(e.message(), damage);
+            }
+            EXPECT_EQ(state.settings.Columns, 9);
+        }
+        // The program's own store of the unnamed preset leaves the file be.
+        StorePreset(state, QStringLiteral("<None>"));
+        EXPECT_EQ(bytes(), c.content);
+        // The user's save keeps the damaged file and goes on from its sound part.
+        StorePreset(state, QStringLiteral("Delta"));
+        QFile kept(presetFile + QStringLiteral(".damaged"));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), c.content);
+        TAppState after;
+        EXPECT_TRUE(LoadPresetList(after, folder, {}).isEmpty());
+        QStringList expected = QStringList{QStringLiteral("<None>")} + c.usable;
+        expected << QStringLiteral("Delta");
+        expected.sort(Qt::CaseInsensitive);
+        EXPECT_EQ(after.presetNames, expected);
+    }
+}
