@@ -2187,6 +2187,13 @@
     </message>
 </context>
 <context>
+    <name>TSafeFile</name>
+    <message>
+        <source>the file is read-only</source>
+        <translation>die Datei ist schreibgeschützt</translation>
+    </message>
+</context>
+<context>
     <name>TSettingsForm</name>
     <message>
         <source>Auto Labeling</source>

@@ -11,6 +11,7 @@
 #include "output/pageloop.h"
 #include "output/printsink.h"
 #include "platform/printing/cupsprinter.h"
+#include "storage/datafile.h"
 #include "storage/layoutrecord.h"
 #include "storage/presets.h"
 #include "storage/project.h"
@@ -24,6 +25,7 @@
 #include <QRegularExpression>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
 #ifdef Q_OS_WIN
@@ -104,6 +106,7 @@ const char *kUsage =
     "  --quiet               no progress bar and no summary\n"
     "  --no-color-management use the pictures' colours as stored, without\n"
     "                        turning them from their colour profiles into sRGB\n"
+    "  --verbose             also show what the picture libraries report\n"
     "\n"
     "Printing without a window (the same layout options, but the page is the\n"
     "printer's paper):\n"
@@ -125,9 +128,45 @@ QString Arrow()
     return QString(QChar(0x2192));
 }
 
+// Where the program's own messages and progress go: the standard error as
+// the user gave it. The libraries that decode for us (libwmf, ImageMagick's
+// coders, libtiff) write notes and pleas of their own to the standard error;
+// a command shows them only with --verbose (see SilenceLibraryChatter).
+FILE *g_userErr = nullptr;
+
+FILE *userErr()
+{
+    return g_userErr ? g_userErr : stderr;
+}
+
+// Keeps the standard error for our own messages on another descriptor and
+// points descriptor 2, which the libraries write to, at /dev/null.
+void SilenceLibraryChatter()
+{
+#ifndef Q_OS_WIN
+    const int saved = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
+    if (saved < 0)
+        return;
+    FILE *own = ::fdopen(saved, "w");
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (!own || null < 0 || ::dup2(null, 2) < 0) {
+        if (own)
+            std::fclose(own);
+        else
+            ::close(saved);
+        if (null >= 0)
+            ::close(null);
+        return;
+    }
+    ::close(null);
+    std::setvbuf(own, nullptr, _IONBF, 0);
+    g_userErr = own;
+#endif
+}
+
 void PrintErr(const QString &text)
 {
-    std::fputs(("sheetcrafter: " + text + "\n").toLocal8Bit().constData(), stderr);
+    std::fputs(WithNativeNames("sheetcrafter: " + text + "\n").constData(), userErr());
 }
 
 struct TUsageError {
@@ -138,7 +177,7 @@ struct TUsageError {
 int UsageFailure(const QString &message)
 {
     PrintErr(message);
-    std::fputs("Try 'sheetcrafter --help'.\n", stderr);
+    std::fputs("Try 'sheetcrafter --help'.\n", userErr());
     return ExitUsage;
 }
 
@@ -157,6 +196,7 @@ struct TExportOptions {
     std::optional<QString> saveProject;
     std::optional<QString> printQueue;  // empty: the default queue
     int copies = 1;
+    bool copiesGiven = false;
     bool quiet = false;
     bool colourManaged = true;
 };
@@ -213,6 +253,7 @@ TExportOptions ParseExportArgs(const QStringList &args)
                 o.printQueue = QString();
         } else if (a == QLatin1String("--copies")) {
             o.copies = ParseInt(a, takeValue());
+            o.copiesGiven = true;
             if (o.copies < 1 || o.copies > 999)
                 throw TUsageError{QStringLiteral("--copies: %1 is outside 1 to 999").arg(o.copies)};
         }
@@ -236,7 +277,10 @@ TExportOptions ParseExportArgs(const QStringList &args)
             o.project = takeValue();
         else if (a == QLatin1String("--save-project"))
             o.saveProject = takeValue();
-        else if (a == QLatin1String("--quiet") || a == QLatin1String("-q")) {
+        else if (a == QLatin1String("--verbose")) {
+            if (inlineValue)
+                throw TUsageError{QStringLiteral("%1 takes no value").arg(a)};
+        } else if (a == QLatin1String("--quiet") || a == QLatin1String("-q")) {
             if (inlineValue)
                 throw TUsageError{QStringLiteral("%1 takes no value").arg(a)};
             o.quiet = true;
@@ -251,6 +295,9 @@ TExportOptions ParseExportArgs(const QStringList &args)
         throw TUsageError{QStringLiteral("--print and --export cannot be combined")};
     if (o.output.isEmpty() && !o.saveProject && !o.printQueue)
         throw TUsageError{QStringLiteral("--export needs an output file")};
+    if (o.copiesGiven && !o.printQueue)
+        throw TUsageError{QStringLiteral("--copies works with --print only: an export writes every page "
+                                         "once (print the file it writes as often as needed)")};
     if (o.saveProject &&
         !o.saveProject->endsWith(QLatin1String(".kvl"), Qt::CaseInsensitive))
         throw TUsageError{QStringLiteral("--save-project: '%1' must end in .kvl").arg(*o.saveProject)};
@@ -348,11 +395,13 @@ void ApplyUserPreset(const QString &name, TAppState &app)
     }
     if (file.isEmpty())
         throw TUsageError{QStringLiteral("--preset: there are no presets yet")};
-    LoadPresetList(app, QFileInfo(file).absolutePath(), {});
+    const QString damage = LoadPresetList(app, QFileInfo(file).absolutePath(), {});
     QString found;
     for (const QString &n : app.presetNames)
         if (n.compare(name, Qt::CaseInsensitive) == 0)
             found = n;
+    if (found.isEmpty() && !damage.isEmpty())
+        throw EDataFileError(damage);  // the preset may be the one the damage took
     if (found.isEmpty()) {
         QStringList names = app.presetNames;
         names.removeAll(QLatin1String(NoPresetName));
@@ -422,14 +471,14 @@ public:
         constexpr int Width = 40;
         const int filled = percent * Width / 100;
         const QByteArray bar = QByteArray(filled, '#') + QByteArray(Width - filled, '-');
-        std::fprintf(stderr, "\r[%s] %3d%% ", bar.constData(), percent);
-        std::fflush(stderr);
+        std::fprintf(userErr(), "\r[%s] %3d%% ", bar.constData(), percent);
+        std::fflush(userErr());
     }
     void Finish()
     {
         if (m_enabled && m_last >= 0) {
-            std::fputs("\r\033[K", stderr);
-            std::fflush(stderr);
+            std::fputs("\r\033[K", userErr());
+            std::fflush(userErr());
         }
     }
 
@@ -511,6 +560,15 @@ int RunExport(const QStringList &args)
             for (const QString &missing : report.missing)
                 PrintErr(QStringLiteral("warning: %1: not found; left out of the layout")
                              .arg(QDir::toNativeSeparators(missing)));
+            // Nothing to lay out: say why, in the project's terms.
+            if (app.pictures.PictureCount() == 0 && (!o.output.isEmpty() || o.printQueue)) {
+                PrintErr(report.missing.isEmpty()
+                             ? QStringLiteral("%1: the project is empty; it holds no pictures")
+                                   .arg(QDir::toNativeSeparators(*o.project))
+                             : QStringLiteral("%1: none of the project's pictures was found")
+                                   .arg(QDir::toNativeSeparators(*o.project)));
+                return ExitFailed;
+            }
             if (!o.inputs.isEmpty())
                 PrintErr(QStringLiteral("warning: the pictures come from the project; "
                                         "%1 ignored").arg(o.inputs.join(QLatin1Char(' '))));
@@ -523,7 +581,9 @@ int RunExport(const QStringList &args)
             AddInputs(o.inputs, app.pictures);
             // A project remembers the folder its layout was made from.
             if (!o.inputs.isEmpty()) {
-                const QFileInfo first(o.inputs.first());
+                // The user's folder, not that of a link of ours to a name
+                // that is not text (platform/rawnames.h).
+                const QFileInfo first(QFile::decodeName(NativePath(o.inputs.first())));
                 app.currentdir = first.isDir() ? first.absoluteFilePath() : first.absolutePath();
                 app.browserFolder = app.currentdir;
             }
@@ -550,10 +610,9 @@ int RunExport(const QStringList &args)
             return ExitFailed;
         }
         if (!o.quiet)
-            std::fputs(QStringLiteral("%1 pictures %2 %3\n")
+            std::fputs(WithNativeNames(QStringLiteral("%1 pictures %2 %3\n")
                            .arg(app.pictures.Count())
-                           .arg(Arrow(), QDir::toNativeSeparators(*o.saveProject))
-                           .toLocal8Bit()
+                           .arg(Arrow(), QDir::toNativeSeparators(*o.saveProject)))
                            .constData(),
                        stdout);
         return ExitOk;
@@ -590,7 +649,7 @@ int RunExport(const QStringList &args)
         last = qMin(b, pageCount) - 1;
     }
 
-    TProgressBar bar(!o.quiet && SC_ISATTY(2));
+    TProgressBar bar(!o.quiet && SC_ISATTY(fileno(userErr())));
     if (printer) {
         const int rc = RunPrintJob(app, o, *printer, first, last, bar);
         return rc == ExitOk ? saveProject() : rc;
@@ -602,6 +661,17 @@ int RunExport(const QStringList &args)
     job.lastPage = last;
     job.progress = [&bar](int done, int total) { bar.Update(done, total); };
     job.cancel = &exportInterrupted;
+    if (o.project)
+        job.projectFile = *o.project;
+    // Page files are numbered by their name as text; a name that is not
+    // text can only be written whole.
+    if (NativePath(o.output) != QFile::encodeName(o.output) && ExportFileNames(app, job).size() > 1) {
+        PrintErr(QStringLiteral("%1: a name that is not valid UTF-8 cannot be numbered for %2 page files; "
+                                "choose a UTF-8 name, or a PDF or TIFF file")
+                     .arg(o.output)
+                     .arg(last - first + 1));
+        return ExitFailed;
+    }
     CatchInterrupts();
     const TExportResult res = ExportLayout(app, job);
     bar.Finish();
@@ -636,7 +706,7 @@ int RunExport(const QStringList &args)
             for (const QString &f : res.files)
                 text += QStringLiteral("  ") + QDir::toNativeSeparators(f) + QLatin1Char('\n');
         }
-        std::fputs(text.toLocal8Bit().constData(), stdout);
+        std::fputs(WithNativeNames(text).constData(), stdout);
     }
     return saveProject();
 }
@@ -743,6 +813,8 @@ int RunSheetcrafter(int argc, char *argv[])
         // read stops the job at its first page instead of killing the
         // process.
         CatchInterrupts();
+        if (!hasArg(argc, argv, "--verbose"))
+            SilenceLibraryChatter();
         // No display and no widgets: the offscreen platform gives fonts and
         // the PDF writer what they need.
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -750,7 +822,7 @@ int RunSheetcrafter(int argc, char *argv[])
         // user of a command; real failures are reported by the export.
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &msg) {
             if (type == QtCriticalMsg || type == QtFatalMsg)
-                std::fputs((msg + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+                std::fputs((msg + QLatin1Char('\n')).toLocal8Bit().constData(), userErr());
         });
         QGuiApplication app(argc, argv);
         QGuiApplication::setOrganizationName(QStringLiteral("Orvelan"));
@@ -763,7 +835,11 @@ int RunSheetcrafter(int argc, char *argv[])
         QStringList args;
         for (int i = 1; i < argc; ++i) {
             const QByteArray raw(argv[i]);
-            QString arg = IsTextName(raw) || ::access(raw.constData(), F_OK) != 0
+            // An output that does not exist yet is reached the same way, so
+            // that it is written under the bytes the user gave.
+            const QByteArray before = i > 1 ? QByteArray(argv[i - 1]) : QByteArray();
+            const bool output = before == "--export" || before == "--save-project";
+            QString arg = IsTextName(raw) || (!output && ::access(raw.constData(), F_OK) != 0)
                               ? QFile::decodeName(raw)
                               : UsablePath(raw);
             args << (arg.isEmpty() ? QFile::decodeName(raw) : arg);

@@ -50,7 +50,7 @@ QStringList LayoutInputFiles(const TAppState &app)
 }
 
 bool CheckOutputsAreNotInputs(const QStringList &outputs, const QStringList &inputs,
-                              QString *error)
+                              QString *error, const QString &role)
 {
     QHash<TFileId, QString> outIds;
     for (const QString &out : outputs) {
@@ -68,9 +68,9 @@ bool CheckOutputsAreNotInputs(const QStringList &outputs, const QStringList &inp
         if (it == outIds.constEnd())
             continue;
         if (error)
-            *error = QStringLiteral("%1 would replace %2, one of the pictures of the layout; "
-                                    "choose another output name")
-                         .arg(QDir::toNativeSeparators(it.value()), QDir::toNativeSeparators(in));
+            *error = QStringLiteral("%1 would replace %2, %3; choose another output name")
+                         .arg(QDir::toNativeSeparators(it.value()), QDir::toNativeSeparators(in),
+                              role.isEmpty() ? QStringLiteral("one of the pictures of the layout") : role);
         return false;
     }
     return true;

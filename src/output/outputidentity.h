@@ -13,6 +13,7 @@ struct TAppState;
 QStringList LayoutInputFiles(const TAppState &app);
 
 // False when one of `outputs` is the same file as one of `inputs`; *error
-// then names both. Outputs that do not exist yet never clash.
+// then names both, and says what the input is (`role`, by default "one of
+// the pictures of the layout"). Outputs that do not exist yet never clash.
 bool CheckOutputsAreNotInputs(const QStringList &outputs, const QStringList &inputs,
-                              QString *error);
+                              QString *error, const QString &role = QString());

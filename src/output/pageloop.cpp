@@ -539,7 +539,12 @@ TExportResult ExportLayout(TAppState &app, const TExportJob &job)
     const QStringList outputNames = ExportFileNames(app, job);
     if (!CheckOutputsAreNotInputs(outputNames, LayoutInputFiles(app), &refused.error))
         return refused;
+    if (!job.projectFile.isEmpty()
+        && !CheckOutputsAreNotInputs(outputNames, {job.projectFile}, &refused.error,
+                                     QStringLiteral("the project the layout comes from")))
+        return refused;
     RemoveStaleExportFiles(outputNames);
+    RemoveStalePageFiles(job.outputPath);
     TPageLoopJob loop;
     loop.firstPage = job.firstPage;
     loop.lastPage = job.lastPage;

@@ -145,6 +145,9 @@ struct TExportJob {
     std::function<void(int)> pageStarted;
     // Read between pages; set from any thread to stop the export.
     const std::atomic<bool> *cancel = nullptr;
+    // The project the layout was read from, when there is one: an input
+    // like the pictures, never to be replaced by an output.
+    QString projectFile;
 };
 
 // Every file name the export of `job` writes, in page order.

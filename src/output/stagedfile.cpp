@@ -1,6 +1,7 @@
 #include "output/stagedfile.h"
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 std::unique_ptr<TSafeFile> CreateScratchFileBeside(const QString &target, QString *error)
@@ -15,6 +16,17 @@ void RemoveStaleExportFiles(const QStringList &targets)
 {
     for (const QString &t : targets)
         RemoveStaleTemporaries(t);
+}
+
+void RemoveStalePageFiles(const QString &output)
+{
+    const QFileInfo fi(output);
+    const QString suffix = fi.suffix();
+    const QRegularExpression page(QLatin1Char('^') + QRegularExpression::escape(fi.completeBaseName())
+                                  + QStringLiteral("-\\d{2,}")
+                                  + (suffix.isEmpty() ? QString() : QLatin1Char('.') + QRegularExpression::escape(suffix))
+                                  + QLatin1Char('$'));
+    RemoveStaleTemporariesMatching(fi.absolutePath(), [&page](const QString &name) { return page.match(name).hasMatch(); });
 }
 
 TSafeFile *TStagedFiles::Reserve(const QString &target, QString *error)

@@ -41,3 +41,7 @@ std::unique_ptr<TSafeFile> CreateScratchFileBeside(const QString &target, QStrin
 // Removes what killed exports to these targets left behind; see
 // RemoveStaleTemporaries.
 void RemoveStaleExportFiles(const QStringList &targets);
+// Removes what killed exports left of the page files of `output` (see
+// PageFileName), whatever their number: a shorter export would not reach
+// the later pages' names.
+void RemoveStalePageFiles(const QString &output);

@@ -2,8 +2,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <dirent.h>
 #include <memory>
 #include <sys/stat.h>
@@ -14,6 +16,7 @@ namespace {
 QMutex linkMutex;
 std::unique_ptr<QTemporaryDir> linkFolder;  // removed with its links at exit
 int linkCount = 0;
+QHash<QString, QByteArray> nativeOf;  // link made here -> the absolute path it stands for
 
 }  // namespace
 
@@ -49,7 +52,33 @@ QString UsablePath(const QByteArray &path)
         target = QFile::encodeName(QDir::currentPath()) + '/' + target;
     if (::symlink(target.constData(), QFile::encodeName(link).constData()) != 0)
         return QString();
+    nativeOf.insert(link, target);
     return link;
+}
+
+QByteArray NativePath(const QString &path)
+{
+    {
+        QMutexLocker lock(&linkMutex);
+        const auto it = nativeOf.constFind(path);
+        if (it != nativeOf.constEnd())
+            return *it;
+    }
+    return QFile::encodeName(path);
+}
+
+QByteArray WithNativeNames(const QString &text)
+{
+    QByteArray out = text.toLocal8Bit();
+    QMutexLocker lock(&linkMutex);
+    if (nativeOf.isEmpty())
+        return out;
+    // Longest first, so that no link is mistaken for the start of another.
+    QStringList links = nativeOf.keys();
+    std::sort(links.begin(), links.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    for (const QString &link : links)
+        out.replace(link.toLocal8Bit(), nativeOf.value(link));
+    return out;
 }
 
 QStringList NonTextFilesIn(const QString &folder, const std::function<bool()> &stopped)

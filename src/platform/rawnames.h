@@ -15,8 +15,18 @@
 bool IsTextName(const QByteArray &name);
 
 // A path Qt can open for the file named `path`: the decoded path when it is
-// text, else a link to it (empty when none could be made).
+// text, else a link to it (empty when none could be made). The file need not
+// exist yet: an output is then created where the link points.
 QString UsablePath(const QByteArray &path);
+
+// The file's own name in bytes: for a path UsablePath made, the absolute
+// path it stands for; for any other path, its encoding.
+QByteArray NativePath(const QString &path);
+
+// `text` in the locale's encoding, with every path UsablePath made replaced
+// by the bytes of the file it stands for: messages name the user's file, not
+// our link to it.
+QByteArray WithNativeNames(const QString &text);
 
 // Usable paths of the files (and links to files) directly in `folder`
 // whose names are not text; the others are found by the usual means.

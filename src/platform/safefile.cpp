@@ -1,4 +1,6 @@
 #include "platform/safefile.h"
+#include "platform/rawnames.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <functional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -34,18 +37,49 @@ QString SystemText(int err)
     return QString::fromLocal8Bit(std::strerror(err));
 }
 
-// The file a save to `target` replaces: the end of a chain of links, so
-// that a link to a project stays a link.
-QString ResolveTarget(const QString &target)
+QByteArray AbsoluteNative(const QByteArray &path, const QByteArray &base)
 {
-    const QFileInfo fi(target);
-    if (!fi.isSymLink())
-        return fi.absoluteFilePath();
-    const QString canonical = fi.canonicalFilePath();
-    if (!canonical.isEmpty())
+    if (path.startsWith('/'))
+        return path;
+    return base + '/' + path;
+}
+
+// The file a save to `target` replaces, by its bytes: the end of a chain of
+// links, so that a link to a project stays a link. A name that is not text
+// reaches us as a link of our own (platform/rawnames.h) and is followed to
+// the name the user gave, whether or not that file exists yet.
+QByteArray ResolveTarget(const QString &target)
+{
+    const QByteArray cwd = QFile::encodeName(QDir::currentPath());
+    const QByteArray native = AbsoluteNative(NativePath(target), cwd);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return native;
+    if (char *real = ::realpath(native.constData(), nullptr)) {
+        const QByteArray canonical(real);
+        std::free(real);
         return canonical;
+    }
     // A dangling link: the file is created where it points.
-    return QFileInfo(fi.symLinkTarget()).absoluteFilePath();
+    QByteArray to(4096, '\0');
+    const ssize_t n = ::readlink(native.constData(), to.data(), size_t(to.size()));
+    if (n <= 0 || n >= to.size())
+        return native;
+    to.truncate(n);
+    return AbsoluteNative(to, native.left(native.lastIndexOf('/')));
+}
+
+QByteArray FolderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
+
+// The name part of `path`, as text: the temporary file of a target whose
+// name is not text gets a name any reader can open.
+QByteArray NameOf(const QByteArray &path)
+{
+    return QFile::encodeName(QFile::decodeName(path.mid(path.lastIndexOf('/') + 1)));
 }
 
 constexpr char TempSuffix[] = ".part";
@@ -92,7 +126,10 @@ void InjectSafeFileFailure(TSafeFileStep step, int err)
     injectedStep.store(int(step));
 }
 
-TSafeFile::TSafeFile(const QString &target) : m_target(ResolveTarget(target)) {}
+TSafeFile::TSafeFile(const QString &target)
+    : m_native(ResolveTarget(target)), m_target(QFile::decodeName(m_native))
+{
+}
 
 TSafeFile::~TSafeFile()
 {
@@ -115,11 +152,21 @@ bool TSafeFile::Open(QString *error)
     m_finished = false;
     if (const int err = Injected(TSafeFileStep::Open))
         return Fail(err, error);
-    const QFileInfo fi(m_target);
-    if (fi.isDir())
+    struct stat st {};
+    const bool exists = ::stat(m_native.constData(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode))
         return Fail(EISDIR, error);
-    QByteArray path = QFile::encodeName(fi.absolutePath()) + '/' +
-                      TempPrefix(QFile::encodeName(fi.fileName())) + QByteArray(RandomChars, 'X') +
+    // A file its owner made read-only is not replaced, even where the folder
+    // would let us (and even for the superuser), as other programs honour it.
+    if (exists && S_ISREG(st.st_mode)
+        && (!(st.st_mode & S_IWUSR) || ::access(m_native.constData(), W_OK) != 0)) {
+        Discard();
+        m_message = QCoreApplication::translate("TSafeFile", "the file is read-only");
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_target), m_message);
+        return false;
+    }
+    QByteArray path = FolderOf(m_native) + '/' + TempPrefix(NameOf(m_native)) + QByteArray(RandomChars, 'X') +
                       TempSuffix;
     const int fd = ::mkostemps(path.data(), int(sizeof(TempSuffix) - 1), O_CLOEXEC);
     if (fd < 0)
@@ -166,7 +213,7 @@ bool TSafeFile::Finish(QString *error)
     // Temporary files are created private; the result gets the permissions
     // of the file it replaces, or the usual ones of a new document.
     struct stat st {};
-    const mode_t mode = ::stat(QFile::encodeName(m_target).constData(), &st) == 0
+    const mode_t mode = ::stat(m_native.constData(), &st) == 0
                             ? mode_t(st.st_mode & 07777)
                             : mode_t(m_newMode);
     ::fchmod(m_fd, mode);
@@ -181,8 +228,7 @@ bool TSafeFile::Commit(QString *error)
     if (const int err = Injected(TSafeFileStep::Commit))
         return Fail(err, error);
     const QByteArray from = QFile::encodeName(m_temp);
-    const QByteArray to = QFile::encodeName(m_target);
-    if (::rename(from.constData(), to.constData()) != 0)
+    if (::rename(from.constData(), m_native.constData()) != 0)
         return Fail(errno, error);
     m_committed = true;
     // The content is on disk already (Finish); a late error of close cannot
@@ -190,7 +236,7 @@ bool TSafeFile::Commit(QString *error)
     ::close(m_fd);
     m_fd = -1;
     m_temp.clear();
-    SyncFolder(QFile::encodeName(QFileInfo(m_target).absolutePath()));
+    SyncFolder(FolderOf(m_native));
     return true;
 }
 
@@ -263,18 +309,20 @@ bool IsTemporaryNameFor(const QString &fileName, const QString &targetName)
     return IsTempNameBytes(QFile::encodeName(fileName), QFile::encodeName(targetName));
 }
 
-int RemoveStaleTemporaries(const QString &target)
+namespace {
+
+// Removes the temporaries in `dirPath` that `isOurs` takes (by their file
+// name) and that earlier runs left behind: older than this process and
+// locked by no one.
+int RemoveStaleIn(const QByteArray &dirPath, const std::function<bool(const QByteArray &)> &isOurs)
 {
-    const QFileInfo fi(ResolveTarget(target));
-    const QByteArray dirPath = QFile::encodeName(fi.absolutePath());
-    const QByteArray targetName = QFile::encodeName(fi.fileName());
     DIR *dir = ::opendir(dirPath.constData());
     if (!dir)
         return 0;
     int removed = 0;
     while (const dirent *e = ::readdir(dir)) {
         const QByteArray name(e->d_name);
-        if (!IsTempNameBytes(name, targetName))
+        if (!isOurs(name))
             continue;
         const QByteArray path = dirPath + '/' + name;
         const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
@@ -290,4 +338,25 @@ int RemoveStaleTemporaries(const QString &target)
     }
     ::closedir(dir);
     return removed;
+}
+
+}  // namespace
+
+int RemoveStaleTemporaries(const QString &target)
+{
+    const QByteArray native = ResolveTarget(target);
+    const QByteArray targetName = NameOf(native);
+    return RemoveStaleIn(FolderOf(native),
+                         [&targetName](const QByteArray &name) { return IsTempNameBytes(name, targetName); });
+}
+
+int RemoveStaleTemporariesMatching(const QString &folder, const std::function<bool(const QString &)> &targetName)
+{
+    const int fixed = 1 + 1 + RandomChars + int(sizeof(TempSuffix) - 1);  // ".", ".XXXXXX", ".part"
+    return RemoveStaleIn(QFile::encodeName(folder), [&](const QByteArray &name) {
+        if (name.size() <= fixed || !name.startsWith('.'))
+            return false;
+        const QByteArray target = name.mid(1, name.size() - fixed);
+        return IsTempNameBytes(name, target) && targetName(QFile::decodeName(target));
+    });
 }

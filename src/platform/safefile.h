@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <functional>
 
 class TSafeFile {
 public:
@@ -54,6 +55,7 @@ public:
 private:
     bool Fail(int err, QString *error);
 
+    QByteArray m_native;  // the target's path as the system has it
     QString m_target;
     QString m_temp;
     QString m_message;
@@ -101,6 +103,9 @@ bool IsTemporaryNameFor(const QString &fileName, const QString &targetName);
 // Removes the temporary files of `target` that earlier runs left behind:
 // older than this process and locked by no one. Returns how many went.
 int RemoveStaleTemporaries(const QString &target);
+// The same for the temporaries in `folder` of every target whose name
+// `targetName` accepts (the pages of an export, say, however many there were).
+int RemoveStaleTemporariesMatching(const QString &folder, const std::function<bool(const QString &)> &targetName);
 
 // For tests: makes the next writes fail with `err` at one step, as a full
 // disk or a broken device would. Step None turns it off.

@@ -1,5 +1,6 @@
 #include "storage/project.h"
 
+#include "platform/rawnames.h"
 #include "platform/safefile.h"
 #include "platform/settingsstore.h"
 #include "platform/sourceresolve.h"
@@ -16,6 +17,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
+#include <sys/stat.h>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -114,6 +116,26 @@ QString readFolderText(TDataFile &df, const QString &section, const QString &ide
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString asUtf8 = utf8.decode(raw);
     return !utf8.hasError() && QFileInfo(asUtf8).isDir() ? asUtf8 : text;
+}
+
+// How a picture's path is stored: a name that is not text (reached through
+// one of our links) by its own bytes, which the code page maps one to one.
+QString ProjectName(const QString &path)
+{
+    const QByteArray native = NativePath(path);
+    return IsTextName(native) ? QFile::decodeName(native) : codepage::toUnicode(native);
+}
+
+// The file a stored name leads to when the name is bytes that are not text
+// (see ProjectName): a usable path to it, else empty.
+QString FileByBytes(const QByteArray &bytes)
+{
+    if (bytes.isEmpty() || IsTextName(bytes))
+        return QString();
+    struct stat st {};
+    if (::stat(bytes.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return QString();
+    return UsablePath(bytes);
 }
 
 // A caption is one line of "Texts": line breaks would shift every caption
@@ -229,8 +251,15 @@ void readProject(const QString &fn, TProjectContent &p, const TProjectLoadOption
             throw EProjectStopped{};
         QString name = names.at(i);
         if (filesys && !name.isEmpty() && !QFileInfo(name).isFile()) {
+            const QByteArray bytes = codepage::canEncode(name) ? codepage::fromUnicode(name) : QByteArray();
+            const QString byBytes = FileByBytes(bytes);
             // A project moved together with its pictures finds them beside it.
-            name = projectFolder + QLatin1Char('/') + fileNamePart(name);
+            const QString beside = FileByBytes(bytes.isEmpty() ? QByteArray()
+                                                               : QFile::encodeName(projectFolder) + '/'
+                                                                     + codepage::fromUnicode(fileNamePart(name)));
+            name = !byBytes.isEmpty() ? byBytes
+                   : !beside.isEmpty() ? beside
+                                       : projectFolder + QLatin1Char('/') + fileNamePart(name);
         }
         if (!name.isEmpty() && (!filesys || !QFileInfo(name).isFile()) && !listed(name)) {
             p.report.missing.append(names.at(i));
@@ -358,7 +387,7 @@ bool SaveProject(const TAppState &app, const QString &path, QString *error)
         const TPictureRec &r = *app.pictures[i];
         if (r.sourcefilepath.contains(QLatin1Char('\n')) || r.sourcefilepath.contains(QLatin1Char('\r')))
             return fail(Tr::tr("the file name \"%1\" contains a line break.").arg(r.sourcefilepath));
-        names << r.sourcefilepath;
+        names << ProjectName(r.sourcefilepath);
         texts << oneLine(r.texth1) << oneLine(r.texth2) << oneLine(r.texth3) << oneLine(r.textf1)
               << oneLine(r.textf2) << oneLine(r.textf3);
         appendInt(cols, r.ncols);

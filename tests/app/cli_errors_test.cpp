@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,6 +49,7 @@ TEST(CliErrors, UsageErrorsAndWindowRequestsWithoutDisplayExitTwo)
         {"unknown short option", {"-x", dir.path()}, "unknown option -x"},
         {"-p without folder", {"-p"}, "-p needs a folder"},
         {"unknown export option", {"--export", dir.filePath("x.pdf"), "--bogus"}, "unknown option --bogus"},
+        {"copies of an export", {"--export", dir.filePath("x.pdf"), "--copies", "2"}, "--copies works with --print"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,6 +144,134 @@ TEST(CliErrors, DamagedProjectOrPresetFileIsNamed)
         EXPECT_TRUE(r.err.contains(c.named)) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QLatin1String("damaged"))) << r.err.toStdString();
         EXPECT_FALSE(QFile::exists(dir.filePath("x.pdf")));
+    }
+}
+
+// The project a layout is read from, and files their owner made read-only,
+// are never replaced by an output; the message says why.
+TEST(CliErrors, ProjectAndReadOnlyTargetsAreNotReplaced)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString a = testutil::writeSolidPicture(dir.path(), "a.jpg", 300, 200, Qt::red, "jpg");
+    // A project whose name ends in .pdf, as a file manager's rename may leave it.
+    const QString project = dir.filePath("album.pdf");
+    TCliResult r = RunWithoutDisplay({"--save-project", dir.filePath("album.kvl"), a});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_TRUE(QFile::rename(dir.filePath("album.kvl"), project));
+    QStringList readOnly;
+    for (const char *name : {"kept.pdf", "kept.png", "kept.kvl"}) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the user's own");
+        f.close();
+        ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        readOnly << path;
+    }
+    struct Case {
+        const char *name;
+        QStringList args;
+        QString target;
+        const char *why;
+    };
+    const Case cases[] = {
+        {"export over its project", {"--export", project, "--project", project}, project, "project"},
+        {"read-only PDF", {"--export", readOnly[0], a}, readOnly[0], "read-only"},
+        {"read-only picture", {"--export", readOnly[1], a}, readOnly[1], "read-only"},
+        {"read-only project", {"--save-project", readOnly[2], a}, readOnly[2], "read-only"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray before = Digest(c.target);
+        r = RunWithoutDisplay(c.args);
+        ASSERT_FALSE(r.crashed);
+        EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.target)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.why))) << r.err.toStdString();
+        EXPECT_EQ(Digest(c.target), before);
+    }
+    // Nothing left behind either.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 5);
+}
+
+// A project without pictures is said to be empty, not that no pictures
+// were marked.
+TEST(CliErrors, EmptyProjectIsSaidToBeEmpty)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString kvl = dir.filePath("empty.kvl");
+    TCliResult r = RunWithoutDisplay({"--save-project", kvl});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = RunWithoutDisplay({"--export", dir.filePath("x.pdf"), "--project", kvl});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String("the project is empty"))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QLatin1String("marked"))) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("x.pdf")));
+}
+
+// A metafile whose records address objects it never made: the metafile
+// library complains on the standard error by itself.
+QByteArray MetafileOutOfRange()
+{
+    QByteArray body;
+    auto record = [&body](quint16 function, const QList<qint16> &params) {
+        QByteArray r(6, '\0');
+        qToLittleEndian<quint32>(quint32(3 + params.size()), r.data());
+        qToLittleEndian<quint16>(function, r.data() + 4);
+        for (const qint16 p : params) {
+            char le[2];
+            qToLittleEndian<qint16>(p, le);
+            r.append(le, 2);
+        }
+        body += r;
+    };
+    record(0x020B, {0, 0});                // window origin
+    record(0x020C, {100, 100});            // window extent
+    record(0x02FA, {0, 1, 0, 0xFF, 0});    // a pen, with no room for objects
+    record(0x012D, {5});                   // select an object that is not there
+    record(0x0000, {});
+    QByteArray head(22 + 18, '\0');
+    qToLittleEndian<quint32>(0x9AC6CDD7u, head.data());
+    qToLittleEndian<qint16>(100, head.data() + 10);
+    qToLittleEndian<qint16>(100, head.data() + 12);
+    qToLittleEndian<quint16>(1440, head.data() + 14);
+    quint16 check = 0;
+    for (int i = 0; i < 10; ++i)
+        check ^= qFromLittleEndian<quint16>(head.constData() + 2 * i);
+    qToLittleEndian<quint16>(check, head.data() + 20);
+    qToLittleEndian<quint16>(1, head.data() + 22);
+    qToLittleEndian<quint16>(9, head.data() + 24);
+    qToLittleEndian<quint16>(0x0300, head.data() + 26);
+    qToLittleEndian<quint32>(quint32((18 + body.size()) / 2), head.data() + 28);
+    qToLittleEndian<quint32>(8, head.data() + 34);
+    return head + body;
+}
+
+// What the picture libraries print by themselves reaches the terminal only
+// with --verbose; our own warning names the file either way.
+TEST(CliErrors, LibraryChatterOnlyWithVerbose)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString a = testutil::writeSolidPicture(dir.path(), "a.jpg", 300, 200, Qt::red, "jpg");
+    const QString wmf = dir.filePath("lost.wmf");
+    {
+        QFile f(wmf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(MetafileOutOfRange());
+    }
+    for (const bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "verbose" : "plain");
+        QStringList args = {"--export", dir.filePath("x.pdf"), wmf, a};
+        if (verbose)
+            args << "--verbose";
+        const TCliResult r = RunWithoutDisplay(args);
+        ASSERT_FALSE(r.crashed);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String("warning: ") + wmf)) << r.err.toStdString();
+        EXPECT_EQ(r.err.contains(QLatin1String("Object out of range")), verbose) << r.err.toStdString();
     }
 }
 

@@ -64,4 +64,89 @@ TEST(CliNames, LatinOneNamedPictureIsLaidOut)
     }
 }
 
+// Runs the program with arguments given as bytes, as a shell passes them.
+struct TRawRun {
+    int exitCode = -1;
+    QByteArray out, err;
+};
+TRawRun RunRaw(const QList<QByteArray> &args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QString script = QStringLiteral("exec \"$0\"");
+    for (int i = 0; i < args.size(); ++i) {
+        QString octal;
+        for (const char ch : args[i])
+            octal += QStringLiteral("\\%1").arg(uint(uchar(ch)), 3, 8, QLatin1Char('0'));
+        env.insert(QStringLiteral("SC_ARG%1").arg(i), octal);
+        script += QStringLiteral(" \"$(printf \"$SC_ARG%1\")\"").arg(i);
+    }
+    p.setProcessEnvironment(env);
+    p.start("/bin/sh", {"-c", script, SC_BINARY_DIR "/sheetcrafter"});
+    TRawRun r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+bool ExistsRaw(const QByteArray &path)
+{
+    return ::access(path.constData(), F_OK) == 0;
+}
+
+// A project keeps such a picture under its own bytes and finds it again;
+// messages name the user's file, and a new output gets the bytes given.
+TEST(CliNames, LatinOneNamesSurviveProjectsMessagesAndOutputs)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("in")));
+    const QByteArray folder = QFile::encodeName(dir.filePath("in"));
+    const QByteArray good = folder + "/caf\xe9.png";
+    const QByteArray bad = folder + "/d\xe9j\xe0.jpg";
+    QImage red(300, 200, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(dir.filePath("staged.png")));
+    ASSERT_EQ(::rename(QFile::encodeName(dir.filePath("staged.png")).constData(), good.constData()), 0);
+    const int fd = ::open(bad.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "no picture", 10), 10);
+    ::close(fd);
+    const QByteArray newPdf = QFile::encodeName(dir.path()) + "/s\xe9rie.pdf";
+    struct Unlink {
+        QList<QByteArray> paths;
+        ~Unlink()
+        {
+            for (const QByteArray &p : paths)
+                ::unlink(p.constData());
+        }
+    } unlinkLater{{good, bad, newPdf}};
+
+    const QByteArray kvl = QFile::encodeName(dir.filePath("album.kvl"));
+    TRawRun r = RunRaw({"--save-project", kvl, good});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    QFile project(dir.filePath("album.kvl"));
+    ASSERT_TRUE(project.open(QIODevice::ReadOnly));
+    const QByteArray stored = project.readAll();
+    EXPECT_TRUE(stored.contains("caf\xe9.png"));
+    EXPECT_FALSE(stored.contains("sheetcrafter-names"));
+
+    r = RunRaw({"--export", QFile::encodeName(dir.filePath("again.png")), "--project", kvl});
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_TRUE(r.out.startsWith("1 pictures")) << r.out.constData() << r.err.constData();
+    EXPECT_FALSE(r.err.contains("not found")) << r.err.constData();
+
+    // A new output under a name that is not text, with a picture that
+    // cannot be read: the warning names it by its bytes.
+    r = RunRaw({"--export", newPdf, bad, good});
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_TRUE(r.err.contains(bad)) << r.err.constData();
+    EXPECT_TRUE(r.out.contains(newPdf)) << r.out.constData();
+    EXPECT_FALSE((r.err + r.out).contains("sheetcrafter-names")) << r.err.constData();
+    EXPECT_TRUE(ExistsRaw(newPdf));
+}
+
 }  // namespace

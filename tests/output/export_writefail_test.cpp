@@ -12,7 +12,9 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -126,6 +128,48 @@ TEST(ExportWriteFailure, OldOutputStaysAndNoTemporaryIsLeft)
             EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), filesBefore);
         }
     }
+}
+
+// What a killed export of more pages left behind goes with the next export
+// to the same name, even one of fewer pages; others' files stay.
+TEST(ExportWriteFailure, StalePageTemporariesOfAnyNumberAreRemoved)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto make = [&](const char *name, bool old) {
+        const QString path = dir.filePath(QLatin1String(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half a page");
+        f.close();
+        if (old) {
+            const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+            EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        }
+    };
+    for (const char *page : {".album-01.png.Ab12Cd.part", ".album-04.png.Ef34Gh.part", ".album-06.png.Ij56Kl.part"})
+        make(page, true);
+    make(".album-05.png.Nw78Op.part", false);   // younger than this run
+    make(".other-03.png.Qr90St.part", true);    // another output
+    make(".album-x.png.Uv12Wx.part", true);     // no page of ours
+
+    TAppState layout;
+    for (int i = 0; i < 2; ++i)
+        layout.pictures.Add(testutil::writeSolidPicture(dir.path(), QStringLiteral("p%1.jpg").arg(i), 80, 60,
+                                                        Qt::red, "jpg"));
+    layout.settings.Columns = 1;
+    layout.settings.Rows = 1;
+    layout.output.OutImageWidth = 200;
+    layout.output.OutImageHeight = 300;
+    ASSERT_TRUE(PrepareOutputLayout(layout, aoImage).OutputsEnabled);
+    TExportJob job;
+    job.kind = okImage;
+    job.outputPath = dir.filePath("album.png");
+    const TExportResult res = ExportLayout(layout, job);
+    ASSERT_TRUE(res.ok) << res.error.toStdString();
+    EXPECT_EQ(res.files.size(), 2);
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.part"}, QDir::Files | QDir::Hidden),
+              QStringList({".album-05.png.Nw78Op.part", ".album-x.png.Uv12Wx.part", ".other-03.png.Qr90St.part"}));
 }
 
 }  // namespace
