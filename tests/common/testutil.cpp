@@ -4,6 +4,9 @@
 #include <QTest>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QFile>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace testutil {
 
@@ -38,6 +41,19 @@ int runTool(const QString &program, const QStringList &args, QString *stdOut, in
 bool haveTool(const QString &program)
 {
     return !QStandardPaths::findExecutable(program).isEmpty();
+}
+
+bool writeFile(const QString &path, const QByteArray &content, bool old)
+{
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(content) != content.size())
+            return false;
+    }
+    if (!old)
+        return true;
+    const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
 bool waitUntil(const std::function<bool()> &done, int timeoutMs)

@@ -28,6 +28,10 @@ constexpr int slowdown = 3;
 constexpr int slowdown = 1;
 #endif
 
+// Writes `content` to `path`; with `old`, dates it back to 2001, as a file
+// left by an earlier run. False when it could not be written or dated.
+bool writeFile(const QString &path, const QByteArray &content, bool old = false);
+
 // Runs the event loop until `done` holds or `timeoutMs` has passed; returns
 // whether it held. Use it with ASSERT_TRUE: Qt's QTRY_ macros report to QTest,
 // not to the test runner, so a timeout inside them passes unnoticed.

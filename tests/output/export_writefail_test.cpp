@@ -12,9 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
-#include <fcntl.h>
 #include <sys/mount.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -137,15 +135,7 @@ TEST(ExportWriteFailure, StalePageTemporariesOfAnyNumberAreRemoved)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     auto make = [&](const char *name, bool old) {
-        const QString path = dir.filePath(QLatin1String(name));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("half a page");
-        f.close();
-        if (old) {
-            const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
-            EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
-        }
+        EXPECT_TRUE(testutil::writeFile(dir.filePath(QLatin1String(name)), "half a page", old));
     };
     for (const char *page : {".album-01.png.Ab12Cd.part", ".album-04.png.Ef34Gh.part", ".album-06.png.Ij56Kl.part"})
         make(page, true);

@@ -1,6 +1,7 @@
 // Files we own survive a failing disk: a project or preset save that fails
 // at any step keeps the old file byte for byte and leaves no temporary file,
 // and temporaries that killed runs left behind are cleaned up.
+#include "common/testutil.h"
 #include "engine/appstate.h"
 #include "platform/safefile.h"
 #include "storage/datafile.h"
@@ -159,14 +160,7 @@ TEST(SafeWrite, SaveRemovesStaleTemporariesOfItsTarget)
     ASSERT_TRUE(dir.isValid());
     auto make = [&](const char *name, bool old) {
         const QString path = dir.filePath(QLatin1String(name));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("half a project");
-        f.close();
-        if (old) {
-            const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
-            EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
-        }
+        EXPECT_TRUE(testutil::writeFile(path, "half a project", old));
         return path;
     };
     make(".album.kvl.Ab12Cd.part", true);                   // killed save: goes
