@@ -2,6 +2,7 @@
 #include "platform/rawnames.h"
 #include "engine/cellcache.h"
 #include "platform/fileinfo.h"
+#include "platform/photometa.h"
 #include "platform/picturedecode.h"
 #include "platform/sourceresolve.h"
 #include <QCollator>
@@ -43,6 +44,17 @@ PPictureRec TPictureRecList::Add(const QString &F, bool filesys)
             rec->bits = p.bitsPerSample * p.samplesPerPixel;
             rec->colors = ColorsForBits(rec->bits);
         }
+        const TPhotoMeta meta = ReadPhotoMeta(rec->filename);
+        rec->ptime = meta.taken;
+        rec->pcamera = meta.camera;
+        rec->plens = meta.lens;
+        rec->pfnumber = meta.aperture;
+        rec->pshutter = meta.shutter;
+        rec->piso = meta.iso;
+        rec->pzoom = meta.focal;
+        rec->ptitle = meta.title;
+        rec->pdescription = meta.description;
+        rec->pkeywords = meta.keywords;
     }
     PPictureRec raw = rec.get();
     m_items.push_back(std::move(rec));

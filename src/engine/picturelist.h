@@ -23,8 +23,11 @@ struct TPictureRec {
     int height = 0;
     qint32 colors = 0;
     int bits = 0;
+    // What the photo's own data says (EXIF, XMP, IPTC); empty or 0 when it
+    // says nothing. ptime is when it was taken, pzoom the focal length.
     double ptime = 0;
     QString pshutter, pfnumber, pquality, pzoom, pflash, piso;
+    QString pcamera, plens, ptitle, pdescription, pkeywords;
     int rotateset = -1;  // quarter turns clockwise 0..3; -1 automatic
     QString texth1, texth2, texth3;
     QString textf1, textf2, textf3;

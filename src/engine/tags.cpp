@@ -1,4 +1,5 @@
 #include "engine/tags.h"
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 
@@ -230,6 +231,26 @@ QString ExpandCellTags(const TPictureRec &rec, const QString &text, int listInde
         case 'h': out += QString::number(rec.height); break;
         case 'c': out += QString::number(rec.colors); break;
         case 'b': out += QString::number(rec.bits); break;
+        case 'K': out += FormatStamp(rec.ptime, TDatePart::LongDate, locale); break;
+        case 'k': out += FormatStamp(rec.ptime, TDatePart::ShortDate, locale); break;
+        case 'm': out += FormatStamp(rec.ptime, TDatePart::ShortTime, locale); break;
+        case 'C': out += rec.pcamera; break;
+        case 'L': out += rec.plens; break;
+        case 'E': {
+            QStringList parts;
+            for (const QString *p : {&rec.pfnumber, &rec.pshutter, &rec.piso, &rec.pzoom})
+                if (!p->isEmpty())
+                    parts << *p;
+            out += parts.join(QStringLiteral(", "));
+            break;
+        }
+        case 'a': out += rec.pfnumber; break;
+        case 's': out += rec.pshutter; break;
+        case 'i': out += rec.piso; break;
+        case 'z': out += rec.pzoom; break;
+        case 'T': out += rec.ptitle; break;
+        case 'B': out += rec.pdescription; break;
+        case 'W': out += rec.pkeywords; break;
         case '#': out += SequenceNumberText(listIndex, listCount); break;
         case '=': out += QLatin1Char(' '); break;
         case '\\': out += QLatin1Char('\\'); break;

@@ -12,6 +12,11 @@
 //   \X \x \y created date (long, short) and time, \S size in KB,
 //   \R width x height, \w width, \h height, \c colours, \b bits per pixel,
 //   \# sequential number, \= one blank, \\ a backslash, "\ " is kept.
+// Cell tags of the photo's own data (empty when the photo has none):
+//   \K \k \m date taken (long, short) and time, \C camera, \L lens,
+//   \E exposure (aperture, shutter, ISO, focal length), \a aperture,
+//   \s shutter speed, \i ISO, \z focal length, \T title,
+//   \B description, \W keywords.
 //
 // The text is read once from left to right: what a tag produces is never
 // read again, so a file name holding "&" or "\" shows as it is. A tag

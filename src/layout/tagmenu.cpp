@@ -47,6 +47,22 @@ constexpr TTagItem kPixelTags[] = {
     {QT_TRANSLATE_NOOP("TTagPopupMenu", "Number of colors"), "\\c"},
     {QT_TRANSLATE_NOOP("TTagPopupMenu", "Number of bits per pixels"), "\\b"},
 };
+// Cell tags: the "Photo data" group, from the photo's EXIF, XMP and IPTC.
+constexpr TTagItem kPhotoTags[] = {
+    {QT_TRANSLATE_NOOP("TTagPopupMenu", "Date taken (long format)"), "\\K"},
+    {QT_TRANSLATE_NOOP("TTagPopupMenu", "Date taken (short format)"), "\\k"},
+    {QT_TRANSLATE_NOOP("TTagPopupMenu", "Time taken"), "\\m"},
+    {QT_TRANSLATE_NOOP("TTagPopupMenu", "Camera"), "\\C"},
+    {QT_TRANSLATE_NOOP("TTagPopupMenu", "Lens"), "\\L"},
+    {QT_TRANSLATE_NOOP("TTagPopupMenu", "Exposure (aperture, shutter, ISO, focal length)"), "\\E"},
+    {QT_TRANSLATE_NOOP("TTagPopupMenu", "Aperture"), "\\a"},
+    {QT_TRANSLATE_NOOP("TTagPopupMenu", "Shutter speed"), "\\s"},
+    {QT_TRANSLATE_NOOP("TTagPopupMenu", "ISO speed"), "\\i"},
+    {QT_TRANSLATE_NOOP("TTagPopupMenu", "Focal length"), "\\z"},
+    {QT_TRANSLATE_NOOP("TTagPopupMenu", "Title"), "\\T"},
+    {QT_TRANSLATE_NOOP("TTagPopupMenu", "Description"), "\\B"},
+    {QT_TRANSLATE_NOOP("TTagPopupMenu", "Keywords"), "\\W"},
+};
 constexpr TTagItem kListTags[] = {
     {QT_TRANSLATE_NOOP("TTagPopupMenu", "Sequential number"), "\\#"},
     {QT_TRANSLATE_NOOP("TTagPopupMenu", "Blank line (reserve space)"), "\\="},
@@ -72,6 +88,10 @@ TTagPopupMenu::TTagPopupMenu(QWidget *owner, TTagMenuType menuType, QLineEdit *e
         file->setObjectName(QStringLiteral("TagMenuFile"));
         for (const auto &t : kFileTags)
             addTag(file, tr(t.label), QString::fromLatin1(t.tag));
+        QMenu *photo = addMenu(tr("Photo data"));
+        photo->setObjectName(QStringLiteral("TagMenuPhoto"));
+        for (const auto &t : kPhotoTags)
+            addTag(photo, tr(t.label), QString::fromLatin1(t.tag));
         QMenu *others = addMenu(tr("Others"));
         others->setObjectName(QStringLiteral("TagMenuOthers"));
         for (const auto &t : kPixelTags)
