@@ -22,8 +22,8 @@ qint64 CanvasBytes(const TSinkDocument &doc)
 
 }  // namespace
 
-TImageSink::TImageSink(QString outputPath, int jpegQuality)
-    : m_output(std::move(outputPath)), m_quality(jpegQuality)
+TImageSink::TImageSink(QString outputPath, const TImageEncodeOptions &options)
+    : m_output(std::move(outputPath)), m_options(options)
 {
 }
 
@@ -100,10 +100,10 @@ bool TImageSink::EndPage(int page, QString *error)
     QImage canvas = m_canvas;  // shared: the encoder only reads it
     const TImageFileFormat fmt = m_format;
     const int dpi = m_doc.dpi;
-    const int quality = m_quality;
-    m_pending = QtConcurrent::run([canvas, fmt, dpi, quality, held]() mutable {
+    const TImageEncodeOptions options = m_options;
+    m_pending = QtConcurrent::run([canvas, fmt, dpi, options, held]() mutable {
         TEncoded e;
-        if (!EncodeImage(canvas, fmt, dpi, e.data, e.error, quality) && e.error.isEmpty())
+        if (!EncodeImage(canvas, fmt, dpi, e.data, e.error, options) && e.error.isEmpty())
             e.error = QStringLiteral("the encoder failed");
         canvas = QImage();
         held->Release();

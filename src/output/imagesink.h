@@ -13,7 +13,7 @@
 
 class TImageSink : public TPageSink {
 public:
-    TImageSink(QString outputPath, int jpegQuality = 90);
+    explicit TImageSink(QString outputPath, const TImageEncodeOptions &options = {});
     ~TImageSink() override;
 
     bool BeginDocument(const TSinkDocument &doc, QString *error) override;
@@ -31,7 +31,7 @@ private:
     bool Collect(QString *error);
 
     QString m_output;
-    int m_quality;
+    TImageEncodeOptions m_options;
     TSinkDocument m_doc;
     TImageFileFormat m_format = TImageFileFormat::Png;
     bool m_multiPage = false;

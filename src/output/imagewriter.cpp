@@ -47,7 +47,7 @@ int DotsPerMeter(int dpi)
 }
 
 bool EncodeWithQt(const QImage &page, const char *format, int dpi, int quality, QByteArray &out,
-                  QString &error)
+                  QString &error, bool tiffLzw = true)
 {
     QImage img = page;
     img.setDotsPerMeterX(DotsPerMeter(dpi));
@@ -61,7 +61,7 @@ bool EncodeWithQt(const QImage &page, const char *format, int dpi, int quality, 
     if (quality > 0)
         writer.setQuality(quality);
     if (qstrcmp(format, "tiff") == 0)
-        writer.setCompression(1);  // LZW
+        writer.setCompression(tiffLzw ? 1 : 0);  // LZW or none
     if (!writer.write(img)) {
         error = writer.errorString();
         return false;
@@ -241,7 +241,8 @@ void EncodeStrip(const QImage &page, bool grey, bool last, int level, TStrip &st
 
 }  // namespace
 
-bool EncodePngStrips(const QImage &page, int dpi, int strips, QByteArray &out, QString &error)
+bool EncodePngStrips(const QImage &page, int dpi, int strips, QByteArray &out, QString &error,
+                     int level)
 {
     out.clear();
     if (page.isNull()) {
@@ -260,9 +261,10 @@ bool EncodePngStrips(const QImage &page, int dpi, int strips, QByteArray &out, Q
         parts[size_t(i)].firstRow = int(qint64(h) * i / strips);
         parts[size_t(i)].rows = int(qint64(h) * (i + 1) / strips) - parts[size_t(i)].firstRow;
     }
-    // Level 3 with the Paeth filter on every row: several times faster than
-    // level 6 with a filter chosen per row, for files a few per cent larger.
-    constexpr int kLevel = 3;
+    // By default level 3 with the Paeth filter on every row: several times
+    // faster than level 6 with a filter chosen per row, for files a few per
+    // cent larger.
+    const int kLevel = std::clamp(level, 0, 9);
     std::atomic<int> next{0};
     auto work = [&] {
         for (int i; (i = next.fetch_add(1)) < strips;)
@@ -347,7 +349,7 @@ bool EncodePngStrips(const QImage &page, int dpi, int strips, QByteArray &out, Q
 
 namespace {
 
-bool EncodePng(const QImage &page, int dpi, QByteArray &out, QString &error)
+bool EncodePng(const QImage &page, int dpi, QByteArray &out, QString &error, int level)
 {
     const QImage::Format f = page.format();
     if (f != QImage::Format_RGB32 && f != QImage::Format_RGB888 && f != QImage::Format_Grayscale8)
@@ -355,7 +357,7 @@ bool EncodePng(const QImage &page, int dpi, QByteArray &out, QString &error)
     // Strips of at least 64 rows, a few per core so that uneven strips
     // (a blank band, a busy photo) still spread.
     const int strips = std::max(1, std::min(page.height() / 64, 4 * std::max(1, QThread::idealThreadCount())));
-    return EncodePngStrips(page, dpi, strips, out, error);
+    return EncodePngStrips(page, dpi, strips, out, error, level);
 }
 
 }  // namespace
@@ -386,7 +388,7 @@ const TImageFormatInfo &ImageFormatInfo(TImageFileFormat format)
 }
 
 bool EncodeImage(const QImage &page, TImageFileFormat format, int dpi, QByteArray &out,
-                 QString &error, int jpegQuality)
+                 QString &error, const TImageEncodeOptions &options)
 {
     out.clear();
     if (page.isNull()) {
@@ -395,11 +397,11 @@ bool EncodeImage(const QImage &page, TImageFileFormat format, int dpi, QByteArra
     }
     switch (format) {
     case TImageFileFormat::Jpeg:
-        return EncodeWithQt(page, "jpeg", dpi, qBound(1, jpegQuality, 100), out, error);
+        return EncodeWithQt(page, "jpeg", dpi, qBound(1, options.jpegQuality, 100), out, error);
     case TImageFileFormat::Png:
-        return EncodePng(page, dpi, out, error);
+        return EncodePng(page, dpi, out, error, options.pngLevel);
     case TImageFileFormat::Tiff:
-        return EncodeWithQt(page, "tiff", dpi, -1, out, error);
+        return EncodeWithQt(page, "tiff", dpi, -1, out, error, options.tiffLzw);
     case TImageFileFormat::Bmp:
         return EncodeWithQt(page, "bmp", dpi, -1, out, error);
     case TImageFileFormat::Pxm:

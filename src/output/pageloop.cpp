@@ -567,7 +567,7 @@ TExportResult ExportLayout(TAppState &app, const TExportJob &job)
         res.pdfPicturesPlaced = sink.PicturesPlaced();
         return res;
     }
-    TImageSink sink(job.outputPath, job.imageJpegQuality);
+    TImageSink sink(job.outputPath, job.imageOptions);
     return RunPageLoop(app, loop, sink);
 }
 

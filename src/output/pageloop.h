@@ -2,6 +2,7 @@
 // The page loop of every output: each page of a range drawn by the page
 // renderer at the output's resolution into a sink, which makes a PDF
 // document, picture files or a print job of them.
+#include "output/imagewriter.h"
 #include "engine/basetypes.h"
 #include "engine/encodedpicture.h"
 #include "engine/geometry.h"
@@ -138,7 +139,7 @@ struct TExportJob {
     int firstPage = 0;         // 0-based, inclusive
     int lastPage = -1;         // -1: the layout's last page
     int pdfJpegQuality = 75;   // pictures embedded in a PDF
-    int imageJpegQuality = 90; // JPEG page files
+    TImageEncodeOptions imageOptions;  // page files of the formats that have options
     // Called after every cell drawn: cells done, cells in all.
     std::function<void(int, int)> progress;
     // Called before each page is drawn with its 0-based index.

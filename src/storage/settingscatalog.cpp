@@ -171,6 +171,7 @@ const std::vector<TSettingInfo> &SettingsCatalog()
         i(WizardPageMode); b(PageModeActive); i(ActiveOutput); i(PDFSizeIndex); i(PdfDpi);
         f(CustomPdfWidth); f(CustomPdfHeight); b(CustomPdfInches); i(OutImageWidth);
         i(OutImageHeight); i(OutImageDpi); c(OutImageColor);
+        i(ImageJpegQuality); i(ImagePngLevel); b(ImageTiffLzw);
         b(CacheSingleFile); t(CacheFileLocation); t(Language); b(ModeWizard);
         return r;
     }();

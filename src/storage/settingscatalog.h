@@ -158,6 +158,10 @@ constexpr TIntSetting OutImageWidth{{skProduct, "Layout", "OutImageWidth"}, 768,
 constexpr TIntSetting OutImageHeight{{skProduct, "Layout", "OutImageHeight"}, 1024, 100, 99999};
 constexpr TIntSetting OutImageDpi{{skProduct, "Layout", "OutImageDpi"}, 96, 50, 1200};
 constexpr TColorSetting OutImageColor{{skProduct, "Layout", "OutImageColor"}, clWhite};
+// The options of the picture formats an image export writes.
+constexpr TIntSetting ImageJpegQuality{{skProduct, "Layout", "ImageJpegQuality"}, 90, 1, 100};
+constexpr TIntSetting ImagePngLevel{{skProduct, "Layout", "ImagePngLevel"}, 3, 0, 9};
+constexpr TBoolSetting ImageTiffLzw{{skProduct, "Layout", "ImageTiffLzw"}, true};
 
 // Shared key
 constexpr TBoolSetting CacheSingleFile{{skShared, "Options", "CacheSingleFile"}, true};

@@ -99,3 +99,43 @@ TEST(PngStripsPage, ExportWritesThroughIt)
 }
 
 }  // namespace
+
+// The options of a format change what is written, never what reads back:
+// for each, the setting that should make the file smaller does, and both
+// files hold the page (exactly where the format is lossless).
+TEST(ImageEncodeOptions, EachOptionShapesItsFormat)
+{
+    const QImage src = page(300, 200, QImage::Format_RGB32, 11);
+    struct Case {
+        const char *name;
+        TImageFileFormat format;
+        TImageEncodeOptions larger, smaller;
+        bool lossless;
+    };
+    TImageEncodeOptions q95, q10, png0, png9, tiffPlain, tiffLzw;
+    q95.jpegQuality = 95;
+    q10.jpegQuality = 10;
+    png0.pngLevel = 0;
+    png9.pngLevel = 9;
+    tiffPlain.tiffLzw = false;
+    tiffLzw.tiffLzw = true;
+    const Case cases[] = {
+        {"jpeg quality", TImageFileFormat::Jpeg, q95, q10, false},
+        {"png level", TImageFileFormat::Png, png0, png9, true},
+        {"tiff compression", TImageFileFormat::Tiff, tiffPlain, tiffLzw, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray big, small;
+        QString error;
+        ASSERT_TRUE(EncodeImage(src, c.format, 150, big, error, c.larger)) << error.toStdString();
+        ASSERT_TRUE(EncodeImage(src, c.format, 150, small, error, c.smaller)) << error.toStdString();
+        EXPECT_LT(small.size(), big.size());
+        for (const QByteArray *data : {&big, &small}) {
+            const QImage back = QImage::fromData(*data).convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(back.size(), src.size());
+            if (c.lossless)
+                EXPECT_EQ(back, src);
+        }
+    }
+}
