@@ -106,7 +106,9 @@ TMainForm::TMainForm(TAppState &app, QWidget *parent) : QMainWindow(parent), m_a
     ApplyListStyle(liststyle);
     acPicturePreview->setChecked(m_app.prefs.ShowPicture);
     paPreviewPane->setVisible(m_app.prefs.ShowPicture);
-    setWindowTitle(tr("Sheetcrafter %1").arg(ProgramVersion()));
+    // The window system adds the program's name to every title; the main
+    // window's own title would only repeat it.
+    setWindowTitle(QString());
     SetThumbnailSize(m_app.prefs.ThumbWidth, m_app.prefs.ThumbHeight, m_app.prefs.ThumbsHideCaptions);
     UpdateDirectoryCaption();
     new TFileListActions(*this);
@@ -142,7 +144,10 @@ void TMainForm::loadState()
     Split2Rel = ReadSetting(store, Setting::Split2Rel);
     const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     const TWindowPlacement p = ReadPlacement(store, MonitorConfiguration(), work);
-    setGeometry(p.normal);
+    // Without a stored placement the window fills the available area,
+    // frame included; either way it is kept on its screen.
+    PlaceByFrame(this, p.normal.marginsAdded(WindowFrameMargins(this)));
+    KeepOnScreen(this);
     if (p.showState == ssMaximized)
         setWindowState(windowState() | Qt::WindowMaximized);
     m_model->SetSortOrder(ReadSetting(store, Setting::SortColumn),

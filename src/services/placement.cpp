@@ -1,9 +1,12 @@
 #include "services/placement.h"
 #include "platform/settingsstore.h"
+#include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -125,4 +128,121 @@ void PlaceOnMonitor(QWidget *form, int monitor, bool secondScreenMode)
     const QRect r = MonitorRectFor(rects, monitor, secondScreenMode);
     if (r.isValid())
         form->setGeometry(r);
+}
+
+QRect FitFrameOnScreen(const QRect &frame, const QRect &available)
+{
+    if (!available.isValid())
+        return frame;
+    const int w = std::min(frame.width(), available.width());
+    const int h = std::min(frame.height(), available.height());
+    const int x = std::clamp(frame.x(), available.x(), available.x() + available.width() - w);
+    const int y = std::clamp(frame.y(), available.y(), available.y() + available.height() - h);
+    return QRect(x, y, w, h);
+}
+
+namespace {
+
+QMargins MarginsOf(const QWidget *w)
+{
+    const QRect f = w->frameGeometry(), g = w->geometry();
+    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
+                    f.bottom() - g.bottom());
+}
+
+bool Framed(const QWidget *w)
+{
+    return w->isVisible() && w->isWindow() && !(w->windowFlags() & Qt::FramelessWindowHint) &&
+           w->frameGeometry() != w->geometry();
+}
+
+const QScreen *ScreenFor(const QRect &r)
+{
+    const QScreen *best = nullptr;
+    qint64 bestArea = -1;
+    for (const QScreen *s : QGuiApplication::screens()) {
+        const QRect i = s->geometry().intersected(r);
+        const qint64 a = i.isValid() ? qint64(i.width()) * i.height() : 0;
+        if (a > bestArea) {
+            bestArea = a;
+            best = s;
+        }
+    }
+    if (bestArea <= 0)
+        best = QGuiApplication::primaryScreen();
+    return best;
+}
+
+// Puts a framed window back on its screen's available area after it was
+// shown: window managers tell the frame only once the window is mapped.
+class TKeepOnScreen : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        auto *w = static_cast<QWidget *>(o);
+        switch (e->type()) {
+        case QEvent::Show:
+            m_pending = true;
+            Check(w);
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowStateChange:
+            if (m_pending)
+                Check(w);
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    void Check(QWidget *w)
+    {
+        if (!Framed(w) || (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            return;
+        m_pending = false;
+        const QRect frame = w->frameGeometry();
+        const QScreen *s = ScreenFor(frame);
+        if (!s)
+            return;
+        const QRect fitted = FitFrameOnScreen(frame, s->availableGeometry());
+        if (fitted != frame)
+            w->setGeometry(fitted.marginsRemoved(MarginsOf(w)));
+    }
+
+    bool m_pending = false;
+};
+
+}  // namespace
+
+QMargins WindowFrameMargins(const QWidget *form)
+{
+    if (form && Framed(form))
+        return MarginsOf(form);
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w != form && Framed(w))
+            return MarginsOf(w);
+    return QMargins();
+}
+
+void PlaceByFrame(QWidget *form, const QRect &frame)
+{
+    if (!form || !frame.isValid())
+        return;
+    const QScreen *s = ScreenFor(frame);
+    const QRect fitted = s ? FitFrameOnScreen(frame, s->availableGeometry()) : frame;
+    form->setGeometry(fitted.marginsRemoved(WindowFrameMargins(form)));
+}
+
+void KeepOnScreen(QWidget *form)
+{
+    if (form && !form->findChild<QObject *>(QStringLiteral("keepOnScreen"), Qt::FindDirectChildrenOnly)) {
+        auto *k = new TKeepOnScreen(form);
+        k->setObjectName(QStringLiteral("keepOnScreen"));
+        form->installEventFilter(k);
+    }
 }

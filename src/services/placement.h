@@ -6,6 +6,7 @@
 // stored position and size are already independent of the monitor's
 // resolution and are kept as they are.
 #include <QList>
+#include <QMargins>
 #include <QRect>
 #include <QString>
 
@@ -51,3 +52,24 @@ QRect MonitorRectFor(const QList<QRect> &monitors, int monitor, bool secondScree
 void PlaceOnMonitor(QWidget *form, int monitor, bool secondScreenMode);
 // The number of the monitor that holds most of `form`.
 int MonitorOf(const QWidget *form);
+
+// `frame` (a window's outer rectangle, title bar and borders included)
+// made to fit `available`: no larger than it, and moved inside it.
+QRect FitFrameOnScreen(const QRect &frame, const QRect &available);
+
+// The frame a window has around its client area: known once a window
+// manager has framed it, otherwise taken from another framed top-level
+// window of the program (they all get the same frame), or none.
+QMargins WindowFrameMargins(const QWidget *form);
+
+// Places a top-level window so that its frame covers `frame`, fitted on
+// the available area (without panels and docks) of the screen that holds
+// most of it.
+void PlaceByFrame(QWidget *form, const QRect &frame);
+
+// Keeps a window's frame on the available area of its screen: once it has
+// been shown and framed, a window whose title bar or edges lie off the
+// screen is moved (and if need be shrunk) back onto it, once per showing,
+// so that a placement stored for a larger or another monitor still shows
+// the whole window. Installed on the window; owned by it.
+void KeepOnScreen(QWidget *form);

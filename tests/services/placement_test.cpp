@@ -85,6 +85,29 @@ TEST(PlaceOnMonitor, SecondScreenModeAndFallback)
     EXPECT_EQ(MonitorRectFor({screens[0]}, 0, true), screens[0]);
 }
 
+// A window's frame is fitted onto the available area: shrunk when larger,
+// moved when it sticks out on any side, left alone when it fits.
+TEST(FitFrameOnScreen, KeepsTheWholeFrameOnTheAvailableArea)
+{
+    const QRect avail(0, 30, 1280, 770);  // a panel along the top
+    struct Case {
+        const char *name;
+        QRect frame, want;
+    };
+    const Case cases[] = {
+        {"fits", QRect(100, 100, 800, 600), QRect(100, 100, 800, 600)},
+        {"title bar above the area", QRect(0, 0, 800, 600), QRect(0, 30, 800, 600)},
+        {"off the right and bottom", QRect(900, 500, 800, 600), QRect(480, 200, 800, 600)},
+        {"off the left", QRect(-300, 40, 800, 600), QRect(0, 40, 800, 600)},
+        {"larger than the area", QRect(-10, -10, 1600, 1000), QRect(0, 30, 1280, 770)},
+        {"stored for another monitor", QRect(2000, 100, 800, 600), QRect(480, 100, 800, 600)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FitFrameOnScreen(c.frame, avail), c.want);
+    }
+}
+
 TEST(Help, GermanGuideOnlyWhenPresent)
 {
     QTemporaryDir dir;
