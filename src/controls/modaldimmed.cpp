@@ -63,6 +63,12 @@ int ShowModalDimmed(QDialog *dlg, QWidget *owner, bool centre)
         return QDialog::Rejected;
     QPointer<QDialog> guard(dlg);
 
+    // A modal dialog is closed or confirmed, never minimised or maximised.
+    if ((dlg->windowFlags() & Qt::WindowType_Mask) == Qt::Dialog &&
+        (dlg->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint) ||
+         !(dlg->windowFlags() & Qt::CustomizeWindowHint)))
+        dlg->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowCloseButtonHint);
     if (!dlg->testAttribute(Qt::WA_Resized))
         dlg->adjustSize();
     auto place = [owner, centre, dlg] {

@@ -159,7 +159,22 @@ std::array<TCaptionPart, 3> LayoutCaptionLine(const QFontMetrics &fm, int width,
     const int gap = std::max(1, fm.horizontalAdvance(QLatin1Char(' ')));
 
     if (has[1]) {
-        place(1, 0, width);
+        // A long centre part leaves each side part room for at least its
+        // first word (within a third of the band), on both sides alike so
+        // that it stays centred.
+        auto firstWord = [&](const QString &t) {
+            const QString trimmed = t.trimmed();
+            const QString word = trimmed.section(QLatin1Char(' '), 0, 0);
+            return fm.horizontalAdvance(word == trimmed ? word : word + QChar(0x2026));
+        };
+        int reserve = 0;
+        if (has[0])
+            reserve = std::max(reserve, firstWord(t1));
+        if (has[2])
+            reserve = std::max(reserve, firstWord(t3));
+        reserve = std::min(reserve, width / 3);
+        const int side = reserve > 0 ? reserve + gap : 0;
+        place(1, side, width - side);
         const int cl = parts[1].x, cr = parts[1].x + parts[1].width;
         if (has[0])
             place(0, 0, parts[1].shown.isEmpty() ? width : cl - gap);

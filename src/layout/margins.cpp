@@ -1,4 +1,5 @@
 #include "layout/margins.h"
+#include <algorithm>
 
 #include "controls/dialogbuttons.h"
 #include "controls/modaldimmed.h"
@@ -29,6 +30,17 @@ TMarginsForm::TMarginsForm(QWidget *parent) : QDialog(parent)
     laExplication->setObjectName(QStringLiteral("laExplication"));
     laExplication->setWordWrap(true);
     laExplication->setMinimumWidth(260);
+    // Room for the longer of the two notes, so that switching the unit
+    // never cuts a line off.
+    {
+        int h = 0;
+        for (const QString &t : {tr("Percent of smallest page dimension"),
+                                 tr("Absolute margins, no effect if outside of the printable area")})
+            h = std::max(h, laExplication->fontMetrics()
+                                .boundingRect(QRect(0, 0, 260, 10000), Qt::TextWordWrap, t)
+                                .height());
+        laExplication->setMinimumHeight(h);
+    }
     form->addRow(laExplication);
 
     auto edit = [&](QDoubleSpinBox *&box, QLabel *&unit, const char *name, const char *unitName,

@@ -89,6 +89,10 @@ TEST(ShowModalDimmed, ShadeIsAChildOfTheOwnerAndTheResultComesBack)
             << c.name;
         EXPECT_EQ(owner.window.findChild<QWidget *>(QLatin1String(kDimOverlayName)), nullptr) << c.name;
         EXPECT_FALSE(dlg.isVisible()) << c.name;
+        // Closed or confirmed, never minimised or maximised.
+        EXPECT_FALSE(dlg.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))
+            << c.name;
+        EXPECT_TRUE(dlg.windowFlags() & Qt::WindowCloseButtonHint) << c.name;
 
         // The owner takes input again.
         QSignalSpy clicked(owner.button, &QPushButton::clicked);

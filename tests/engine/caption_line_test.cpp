@@ -107,12 +107,25 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LeftAloneTooLong", 150, kLong, "", "", exCut, exNone, exNone},
         LineCase{"RightAloneUsesWholeBand", 420, "", "", kLong.left(40), exNone, exNone, exWhole},
         LineCase{"CentreAloneTooLong", 150, "", kLong, "", exNone, exCut, exNone},
-        LineCase{"CentreWiderThanBandHidesSides", 150, "a", kLong, "b", exNone, exCut, exNone},
+        LineCase{"CentreWiderThanBandKeepsShortSides", 150, "a", kLong, "b", exWhole, exCut, exWhole},
+        LineCase{"LongCentreBetweenLongSides", 300, "Alpha beta gamma", kLong, "Delta epsilon",
+                 exCut, exCut, exCut},
         LineCase{"ShortLeftLongRight", 200, "A", "", kLong, exWhole, exNone, exCut},
         LineCase{"LongLeftShortRight", 200, kLong, "", "9", exCut, exNone, exWhole},
         LineCase{"BothSidesLong", 200, kLong, "", kLong, exCut, exNone, exCut},
         LineCase{"NoRoomAtAll", 0, "a", "b", "c", exNone, exNone, exNone}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Beside a long centre part each side part keeps at least its first word.
+TEST(CaptionLineWords, SidesKeepTheirFirstWordBesideALongCentre)
+{
+    QImage img = Canvas(10, 10);
+    const QFontMetrics fm(FontFromRecord(TestFont()), &img);
+    const auto parts = LayoutCaptionLine(fm, 300, QStringLiteral("Alpha beta gamma"), kLong,
+                                         QStringLiteral("Delta epsilon"));
+    EXPECT_TRUE(parts[0].shown.startsWith(QLatin1String("Alpha"))) << parts[0].shown.toStdString();
+    EXPECT_TRUE(parts[2].shown.startsWith(QLatin1String("Delta"))) << parts[2].shown.toStdString();
+}
 
 // Pixels: with a long left part the centre part looks exactly as when it is
 // alone, and no ink of the left part reaches into it. The same drawing serves
