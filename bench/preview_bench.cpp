@@ -3,13 +3,31 @@
 // it, and the repaint of a page already seen.
 //
 //   preview_bench FOLDER [WIDTHxHEIGHT] [SCALES_FILE]
+//   preview_bench --changes [FOLDER]
+//
+// --changes: a 4 x 4 Flexible Grid page of 15 photographs with a
+// background picture and drop shadows; for each of the common changes
+// (switching the page mode, the output tab, shadows on, multiply, a blank
+// cell, undo, redo, a preset) the longest stall of the event loop, the
+// time until the final page is on screen and the time the page alone
+// takes to compose. Without FOLDER (or with fewer than 15 JPEG files in
+// it) photographs of 3000 x 2000 pixels are made for the run.
 //
 // Takes the first 20 JPEG files of FOLDER (sorted by name). The window is
 // sized so that its preview panel is WIDTHxHEIGHT (default 1920x1080). When
 // SCALES_FILE is given, one line "REDUCTION PATH" per decode is written to
 // it, so that a script can time djpeg at the same DCT scales.
 #include "engine/appstate.h"
+#include "engine/celledit.h"
 #include "engine/cellrender.h"
+#include "layout/layoutform_cells.h"
+#include "layout/previewcompose.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPainter>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QTabWidget>
 #include "layout/browserlink.h"
 #include "layout/layoutform.h"
 #include "layout/previewbox.h"
@@ -72,6 +90,190 @@ private:
     int m_depth = 0;
 };
 
+// Photographs for a run without a folder: smooth gradients with grain, so
+// that they decode like photographs do.
+QStringList MakePhotos(const QString &dir, int count)
+{
+    QStringList out;
+    QRandomGenerator rng(7);
+    for (int i = 0; i < count; ++i) {
+        QImage img(3000, 2000, QImage::Format_RGB32);
+        QPainter p(&img);
+        QLinearGradient g(0, 0, img.width(), img.height());
+        g.setColorAt(0, QColor::fromHsv((i * 37) % 360, 160, 230));
+        g.setColorAt(1, QColor::fromHsv((i * 37 + 120) % 360, 200, 90));
+        p.fillRect(img.rect(), g);
+        p.end();
+        for (int y = 0; y < img.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x) {
+                const int n = int(rng.bounded(24)) - 12;
+                const QRgb c = line[x];
+                line[x] = qRgb(std::clamp(qRed(c) + n, 0, 255), std::clamp(qGreen(c) + n, 0, 255),
+                               std::clamp(qBlue(c) + n, 0, 255));
+            }
+        }
+        const QString f = QDir(dir).filePath(QStringLiteral("photo%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+        img.save(f, "JPEG", 90);
+        out << f;
+    }
+    return out;
+}
+
+int RunChanges(TTimingApp &qapp, const QString &folder)
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    QStringList photos;
+    if (!folder.isEmpty()) {
+        QDir dir(folder);
+        for (const QString &f : dir.entryList({QStringLiteral("*.jpg"), QStringLiteral("*.jpeg")},
+                                              QDir::Files, QDir::Name))
+            photos << dir.filePath(f);
+    }
+    if (photos.size() < 16) {
+        QDir().mkpath(home.filePath(QStringLiteral("photos")));
+        photos = MakePhotos(home.filePath(QStringLiteral("photos")), 16);
+    }
+    TAppState app;
+    app.settingsPaths = TSettingsPaths::InFolder(home.filePath(QStringLiteral("settings")));
+    for (int i = 0; i < 15; ++i)
+        app.pictures.Add(photos[i]);
+    app.currentdir = QFileInfo(photos[0]).absolutePath();
+
+    TPlainBrowserLink link(app);
+    TLayoutForm form(app, link, nullptr);
+    form.showMessage = [](const QString &, const QString &, bool) {};
+    form.setMinimumSize(0, 0);
+    const QSize panel(1280, 900);
+    form.resize(panel + QSize(400, 200));
+    form.show();
+    QCoreApplication::processEvents();
+    form.resize(form.size() + panel - form.paPaint->size());
+    QCoreApplication::processEvents();
+    app.settings.PageMode = pmColumnsRows;
+    app.settings.Columns = 4;
+    app.settings.Rows = 4;
+    app.settings.Spacing = 3;
+    app.settings.DropShadow = true;
+    app.settings.ImageFilename = photos[15];
+    app.settings.UseImageAsLogo = false;
+    app.settings.BackgroundOpacity = 40;
+    form.RefreshAfterSettingsChange(false);
+
+    auto settle = [&]() {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 60000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (form.PreviewComplete() && form.Decoder().Pending() == 0 && !form.painting &&
+                !form.screenBackBitmap.isNull())
+                break;
+        }
+        QCoreApplication::processEvents();
+    };
+    settle();
+    form.SaveAsPreset(QStringLiteral("Bench"));
+    settle();
+    PPictureRec third = app.pictures[2];
+
+    struct Change {
+        const char *name;
+        std::function<void()> before;  // not timed
+        std::function<void()> change;
+    };
+    TCellEditor &cells = *form.CellEditor();
+    const std::vector<Change> changes = {
+        {"switch to Flexible Grid", [&] { form.rbFullSize->setChecked(true); form.rbFullSizeClick(); },
+         [&] { form.rbColumnsRows->setChecked(true); form.rbColumnsRowsClick(); }},
+        {"output tab PDF -> Image", {}, [&] { form.apcOutput->setCurrentIndex(2); }},
+        {"output tab Image -> PDF", {}, [&] { form.apcOutput->setCurrentIndex(1); }},
+        {"shadows on",
+         [&] { form.cbShadows->setChecked(false); form.cbShadowsClick(); },
+         [&] { form.cbShadows->setChecked(true); form.cbShadowsClick(); }},
+        {"multiply (2 copies)", {},
+         [&] {
+             EditMultiply(app, cells.UndoStack, third, 2);
+             form.RebuildLayout();
+             form.PaintPreview();
+         }},
+        {"insert blank cell", {},
+         [&] {
+             EditInsertBlank(app, cells.UndoStack, third);
+             form.RebuildLayout();
+             form.PaintPreview();
+         }},
+        {"undo", {}, [&] { cells.Undo(); }},
+        {"redo", {}, [&] { cells.Redo(); }},
+        {"choose a preset",
+         [&] { form.cbShadows->setChecked(false); form.cbShadowsClick(); },
+         [&] { form.dxBarCombo1Change(form.dxBarCombo1->findText(QStringLiteral("Bench"))); }},
+    };
+
+    std::printf("%-26s %12s %12s %12s %7s\n", "change", "stall ms", "final ms", "compose ms",
+                "ratio");
+    double worstStall = 0, worstRatio = 0;
+    for (const Change &c : changes) {
+        if (c.before) {
+            c.before();
+            settle();
+        }
+        qint64 longest = 0, last = 0;
+        QElapsedTimer clock;
+        QTimer tick;
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&]() {
+            const qint64 now = clock.nsecsElapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+        bool done = false;
+        qapp.longestNs = 0;
+        qapp.recording = true;
+        clock.start();
+        last = 0;
+        tick.start();
+        QTimer::singleShot(0, &form, [&]() { c.change(); });
+        QTimer::singleShot(1, &form, [&]() { done = true; });
+        while (!done || !form.PreviewComplete() || form.painting || form.Decoder().Pending() > 0 ||
+               (HasPageBackground(app) && form.screenBackBitmap.isNull()))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const double finalMs = clock.nsecsElapsed() / 1e6;
+        tick.stop();
+        qapp.recording = false;
+        longest = std::max(longest, qapp.longestNs);
+        // The same page composed with nothing else to do: what the final
+        // pass costs without the user-interface thread's part.
+        std::vector<double> runs;
+        for (int k = 0; k < 5; ++k) {
+            auto pass = MakePreviewPass(app);
+            pass->page = form.page;
+            pass->size = app.metrics.previewRect.size();
+            pass->printable = QRect(app.metrics.scrOffX, app.metrics.scrOffY,
+                                    app.metrics.scrPrintableWidth, app.metrics.scrPrintableHeight);
+            pass->target = pass->printable;
+            pass->scrDpi = app.metrics.scrDpi;
+            pass->background = form.screenBackBitmap;
+            QElapsedTimer t;
+            t.start();
+            ComposePreviewPass(*pass, {});
+            runs.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::sort(runs.begin(), runs.end());
+        const double composeMs = runs[2];
+        const double ratio = finalMs / std::max(0.001, composeMs);
+        worstStall = std::max(worstStall, longest / 1e6);
+        worstRatio = std::max(worstRatio, ratio);
+        std::printf("%-26s %12.1f %12.1f %12.1f %7.2f\n", c.name, longest / 1e6, finalMs,
+                    composeMs, ratio);
+    }
+    std::printf("page bitmap %dx%d, %d cells, longest stall %.1f ms, worst final/compose %.2f\n",
+                form.screenPageBitmap.width(), form.screenPageBitmap.height(),
+                app.pictures.Count(), worstStall, worstRatio);
+    form.Decoder().WaitForIdle();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -82,6 +284,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("SheetcrafterBench"));
     InstallFontSubstitutes();
     const QStringList args = QCoreApplication::arguments();
+    if (args.size() >= 2 && args[1] == QStringLiteral("--changes"))
+        return RunChanges(qapp, args.value(2));
     if (args.size() < 2) {
         std::fputs("usage: preview_bench FOLDER [WIDTHxHEIGHT] [SCALES_FILE]\n", stderr);
         return 2;

@@ -94,18 +94,11 @@ void TWindows::EnsureLayoutWindow()
 {
     if (layout)
         return;
-    layout = std::make_unique<TLayoutForm>(m_app, *m_link, m_caps.get(), main.get());
-    if (m_wizardMode >= 0) {
-        // The page mode picked in the wizard; the window shows it, with its
-        // tab, when it first shows itself.
+    // The page mode picked in the wizard is known to the window as it is
+    // made, so that it starts from the right preset in that mode.
+    layout = std::make_unique<TLayoutForm>(m_app, *m_link, m_caps.get(), main.get(), m_wizardMode);
+    if (m_wizardMode >= 0)
         layout->RestoreWizardMode = TdlgModeWizard::WizardWanted(m_app.settingsPaths);
-        layout->ModePreselected = true;
-        layout->PreselectedMode = m_wizardMode;
-        if (m_app.settings.PageMode != TPageMode(m_wizardMode)) {
-            m_app.settings.PageMode = TPageMode(m_wizardMode);
-            layout->MarkPresetModified();
-        }
-    }
 }
 
 int RunWindows(TAppState &app, const QStringList &args)

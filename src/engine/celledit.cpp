@@ -377,6 +377,16 @@ TCellRefresh EditMove(TAppState &app, QUndoStack &stack, PPictureRec rec, int di
     return crRebuild;
 }
 
+TCellRefresh EditMoveTo(TAppState &app, QUndoStack &stack, PPictureRec rec, PPictureRec target)
+{
+    const int from = rec ? app.pictures.IndexOf(rec) : -1;
+    const int to = target ? app.pictures.IndexOf(target) : -1;
+    if (from < 0 || to < 0 || from == to)
+        return crNone;
+    stack.push(new TMoveCommand(app, from, to, Tr("Move")));
+    return crRebuild;
+}
+
 TCellRefresh EditRotate(TAppState &app, QUndoStack &stack, PPictureRec rec, bool left)
 {
     if (!InList(app, rec))

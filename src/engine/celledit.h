@@ -127,6 +127,10 @@ bool PanAfterDrag(const TPictureRec &rec, const TScreenCellData &cell, int dx, i
 TCellRefresh EditSpan(TAppState &app, QUndoStack &stack, PPictureRec rec, TSpanOp op);
 // Moves the picture one place towards the start (-1) or the end (+1).
 TCellRefresh EditMove(TAppState &app, QUndoStack &stack, PPictureRec rec, int direction);
+// Moves the picture to the place of `target` (dragged onto its cell): the
+// records between shift by one towards the place it left, as the one-place
+// moves would shift them.
+TCellRefresh EditMoveTo(TAppState &app, QUndoStack &stack, PPictureRec rec, PPictureRec target);
 TCellRefresh EditRotate(TAppState &app, QUndoStack &stack, PPictureRec rec, bool left);
 // Consecutive zoom changes of one picture merge into one undo step.
 TCellRefresh EditZoom(TAppState &app, QUndoStack &stack, PPictureRec rec, int position);

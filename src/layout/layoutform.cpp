@@ -4,10 +4,17 @@
 #include "engine/extensions.h"
 #include "engine/pagerender.h"
 #include "services/help.h"
+#include "services/placement.h"
+#include <QScrollArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QScrollBar>
 #include "layout/browserlink.h"
 #include "layout/dimension.h"
 #include "layout/dpaddpreset.h"
 #include "layout/dpbackground.h"
+#include "layout/imageformatoptions.h"
 #include "layout/imageoptions.h"
 #include "layout/margins.h"
 #include "layout/pdfoptions.h"
@@ -109,6 +116,12 @@ public:
     {
         return QFileDialog::getSaveFileName(parent, title, startPath, filter, selectedFilter);
     }
+    QString SaveFileNoConfirm(QWidget *parent, const QString &title, const QString &startPath,
+                              const QString &filter, QString *selectedFilter) override
+    {
+        return QFileDialog::getSaveFileName(parent, title, startPath, filter, selectedFilter,
+                                            QFileDialog::DontConfirmOverwrite);
+    }
 };
 
 template <class W>
@@ -130,23 +143,39 @@ QString PhotoSizeText(const TPhotoSize &s, bool landscape)
 // Creation
 
 TLayoutForm::TLayoutForm(TAppState &app, TBrowserLink &browser, TPrinterCaps *printer,
-                         QWidget *parent)
+                         QWidget *parent, int preselectedMode)
     : QDialog(parent), m_app(app), m_browser(browser), m_printer(printer),
       m_fileDialogs(std::make_unique<TQtFileDialogs>())
 {
+    PreselectedMode = preselectedMode;
     setObjectName(QStringLiteral("LayoutForm"));
     setWindowTitle(tr("Create Layout"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    setMinimumSize(665, 608);
+    // Small enough for a 1280 x 800 screen, and for 1600 x 1000 at twice
+    // the scale; the left column scrolls when it does not fit.
+    setMinimumSize(640, 420);
+    KeepOnScreen(this);
     showMessage = [this](const QString &title, const QString &text, bool warning) {
         if (warning)
             QMessageBox::warning(this, title, text);
         else
             QMessageBox::information(this, title, text);
     };
+    askQuestion = [this](const QString &title, const QString &text) {
+        return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
+    };
+    askFormatOptions = [this](TImageFileFormat format, TImageEncodeOptions &options) {
+        auto *dlg = findChild<TImageFormatOptionsForm *>();
+        if (!dlg)
+            dlg = new TImageFormatOptionsForm(this);
+        return RunDialog(dlg, [&] { return dlg->Execute(format, options, this); }) ==
+               QDialog::Accepted;
+    };
     m_printing = std::make_unique<TLayoutPrinting>(*this);
     m_decoder = new TPreviewDecoder(this);
+    m_composePool.setMaxThreadCount(1);
     m_arrivalTimer.setSingleShot(true);
     m_arrivalTimer.setInterval(0);
     connect(&m_arrivalTimer, &QTimer::timeout, this, &TLayoutForm::DrawNextArrival);
@@ -164,6 +193,8 @@ TLayoutForm::TLayoutForm(TAppState &app, TBrowserLink &browser, TPrinterCaps *pr
 TLayoutForm::~TLayoutForm()
 {
     CancelFolderList();
+    ++m_passGeneration;
+    m_composePool.waitForDone();
     m_backgroundPool.waitForDone();
     if (RestoreWizardMode)
         WriteSetting(m_app.settingsPaths, Setting::WizardPageMode, int(m_app.settings.PageMode));
@@ -307,12 +338,12 @@ void TLayoutForm::BuildControls()
         auto *g = new QVBoxLayout(atsCell);
         g->setContentsMargins(4, 6, 4, 4);
         g->setSpacing(4);
-        auto *sizes = new QHBoxLayout;
+        // The size list takes the whole width, so that "13cm x 18cm" shows
+        // in full; "Custom..." sits below it.
         cbCellSizes = Named(new QComboBox(atsCell), "cbCellSizes");
         bbCustomSize = Named(new QPushButton(tr("Custom..."), atsCell), "bbCustomSize");
-        sizes->addWidget(cbCellSizes, 1);
-        sizes->addWidget(bbCustomSize);
-        g->addLayout(sizes);
+        g->addWidget(cbCellSizes);
+        g->addWidget(bbCustomSize);
         rbCellPortrait = Named(new QRadioButton(tr("Portrait"), atsCell), "rbCellPortrait");
         rbCellLandscape = Named(new QRadioButton(tr("Landscape"), atsCell), "rbCellLandscape");
         rbCellPapersave = Named(new QRadioButton(tr("Paper Save"), atsCell), "rbCellPapersave");
@@ -399,7 +430,15 @@ void TLayoutForm::BuildControls()
         v->addWidget(laDpi);
     }
     left->addWidget(paCellSize);
-    root->addWidget(paLayoutControl);
+    auto *leftScroll = Named(new QScrollArea(this), "saLayoutControl");
+    leftScroll->setWidget(paLayoutControl);
+    leftScroll->setWidgetResizable(true);
+    leftScroll->setFrameShape(QFrame::NoFrame);
+    leftScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    leftScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    leftScroll->setFixedWidth(paLayoutControl->width() +
+                              leftScroll->verticalScrollBar()->sizeHint().width());
+    root->addWidget(leftScroll);
 
     // Right side.
     paRight = Named(new QWidget(this), "paRight");
@@ -446,7 +485,14 @@ void TLayoutForm::BuildControls()
     paPaint->installEventFilter(this);
     glaGradient = Named(new TGradientPanel(paPaint), "glaGradient");
     PaintBox = Named(new TPreviewBox(paPaint), "PaintBox");
-    right->addWidget(paPaint, 1);
+    // The preview scrolls once it is zoomed beyond the panel.
+    saPreview = Named(new QScrollArea(paRight), "saPreview");
+    saPreview->setFrameShape(QFrame::NoFrame);
+    saPreview->setWidget(paPaint);
+    saPreview->setWidgetResizable(true);
+    saPreview->setAlignment(Qt::AlignCenter);
+    saPreview->setMinimumSize(100, 100);
+    right->addWidget(saPreview, 1);
 
     paPageControl = Named(new QWidget(paRight), "paPageControl");
     paPageControl->setAutoFillBackground(true);
@@ -484,6 +530,93 @@ void TLayoutForm::BuildControls()
     root->addWidget(paRight, 1);
 
     paLayoutControl->installEventFilter(this);
+}
+
+void TLayoutForm::BuildMenus()
+{
+    mbLayout = Named(new QMenuBar(this), "mbLayout");
+    layout()->setMenuBar(mbLayout);
+    auto act = [this](QMenu *menu, const char *name, const QString &text,
+                      const QList<QKeySequence> &keys, Qt::ShortcutContext context,
+                      const std::function<void()> &slot) {
+        auto *a = new QAction(text, this);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcuts(keys);
+        a->setShortcutContext(context);
+        connect(a, &QAction::triggered, this, slot);
+        menu->addAction(a);
+        // Shortcuts of the preview's side work while the focus is there.
+        (context == Qt::WindowShortcut ? static_cast<QWidget *>(this) : paRight)->addAction(a);
+        return a;
+    };
+    const auto win = Qt::WindowShortcut, preview = Qt::WidgetWithChildrenShortcut;
+
+    QMenu *file = mbLayout->addMenu(tr("&File"));
+    file->setObjectName(QStringLiteral("miFile"));
+    file->addAction(dxbOpen);
+    file->addAction(dxbSave);
+    file->addSeparator();
+    act(file, "acPrint", tr("&Print..."), {QKeySequence::Print}, win, [this] {
+        if (bbPrint->isEnabled() && apcOutput->isTabEnabled(0))
+            bbPrintClick();
+    });
+    act(file, "acCreatePdf", tr("Create P&DF..."), {}, win, [this] {
+        if (bbOutputPDF->isEnabled())
+            bbOutputPDFClick();
+    });
+    act(file, "acSaveImage", tr("Save &Image..."), {}, win, [this] {
+        if (bbSaveImage->isEnabled())
+            bbSaveImageClick();
+    });
+    file->addSeparator();
+    // Escape goes back to the browser from anywhere in the window.
+    acClose = act(file, "acClose", tr("&Back to Browser"), {QKeySequence(Qt::Key_Escape)}, win,
+                  [this] { dxbCloseClick(); });
+
+    QMenu *edit = mbLayout->addMenu(tr("&Edit"));
+    edit->setObjectName(QStringLiteral("miEdit"));
+    edit->addAction(m_cells->acUndo);
+    edit->addAction(m_cells->acRedo);
+    edit->addSeparator();
+    acRotateLeft = act(edit, "acRotateLeft", tr("Turn Picture &Left"),
+                       {QKeySequence(Qt::CTRL | Qt::Key_Left)}, preview,
+                       [this] { m_cells->RotateFocused(true); });
+    acRotateRight = act(edit, "acRotateRight", tr("Turn Picture &Right"),
+                        {QKeySequence(Qt::CTRL | Qt::Key_Right)}, preview,
+                        [this] { m_cells->RotateFocused(false); });
+    acPictureZoomIn = act(edit, "acPictureZoomIn", tr("&Enlarge Picture in Its Cell"),
+                          {QKeySequence(Qt::CTRL | Qt::Key_Up)}, preview,
+                          [this] { m_cells->ZoomFocused(+10); });
+    acPictureZoomOut = act(edit, "acPictureZoomOut", tr("&Shrink Picture in Its Cell"),
+                           {QKeySequence(Qt::CTRL | Qt::Key_Down)}, preview,
+                           [this] { m_cells->ZoomFocused(-10); });
+
+    QMenu *view = mbLayout->addMenu(tr("&View"));
+    view->setObjectName(QStringLiteral("miView"));
+    acZoomIn = act(view, "acZoomIn", tr("Zoom &In"),
+                   {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}, win,
+                   [this] { SetPreviewZoom(m_previewZoom * 1.5); });
+    acZoomOut = act(view, "acZoomOut", tr("Zoom &Out"), {QKeySequence::ZoomOut}, win,
+                    [this] { SetPreviewZoom(m_previewZoom / 1.5); });
+    acZoomFit = act(view, "acZoomFit", tr("&Fit Page"), {QKeySequence(Qt::CTRL | Qt::Key_0)},
+                    win, [this] { SetPreviewZoom(1.0); });
+    view->addSeparator();
+    acFirstPage = act(view, "acFirstPage", tr("F&irst Page"), {QKeySequence(Qt::Key_Home)},
+                      preview, [this] { if (bbFirst->isEnabled()) bbFirstClick(); });
+    acPrevPage = act(view, "acPrevPage", tr("&Previous Page"), {QKeySequence(Qt::Key_PageUp)},
+                     preview, [this] { if (bbPrev->isEnabled()) bbPrevClick(); });
+    acNextPage = act(view, "acNextPage", tr("&Next Page"), {QKeySequence(Qt::Key_PageDown)},
+                     preview, [this] { if (bbNext->isEnabled()) bbNextClick(); });
+    acLastPage = act(view, "acLastPage", tr("&Last Page"), {QKeySequence(Qt::Key_End)},
+                     preview, [this] { if (bbLast->isEnabled()) bbLastClick(); });
+
+    // F10 opens the first menu, as desktop programs do.
+    auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    f10->setObjectName(QStringLiteral("scMenuBar"));
+    connect(f10, &QShortcut::activated, this, [this] {
+        if (!mbLayout->actions().isEmpty())
+            mbLayout->setActiveAction(mbLayout->actions().first());
+    });
 }
 
 void TLayoutForm::ConnectControls()
@@ -531,6 +664,8 @@ void TLayoutForm::ConnectControls()
     connect(bbNext, &QPushButton::clicked, this, &TLayoutForm::bbNextClick);
     connect(bbLast, &QPushButton::clicked, this, &TLayoutForm::bbLastClick);
     connect(PaintBox, &TPreviewBox::paint, this, &TLayoutForm::PaintBoxPaint);
+    connect(PaintBox, &TPreviewBox::wheelTurned, this, &TLayoutForm::PreviewWheel);
+    BuildMenus();
 }
 
 void TLayoutForm::FormCreate()
@@ -648,9 +783,11 @@ void TLayoutForm::FormShow()
     if (m_browser.BrowserMaximized()) {
         setWindowState(windowState() | Qt::WindowMaximized);
     } else {
+        // The browser's frame, title bar and all, becomes this window's
+        // frame, kept on the screen.
         const QRect g = m_browser.BrowserGeometry();
         if (!g.isEmpty())
-            setGeometry(g);
+            PlaceByFrame(this, g);
     }
 
     bool printerOk = false;
@@ -753,6 +890,7 @@ void TLayoutForm::FormClose()
             Message(windowTitle(), QString::fromUtf8(e.what()), true);
         }
     }
+    DropPass();
     m_decoder->Reset();
     screenPageBitmap = QImage();
     m_pageUnderlay = QImage();

@@ -36,6 +36,8 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QStatusBar;
+class QMenuBar;
+class QScrollArea;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
@@ -48,6 +50,7 @@ class QPainter;
 class TBrowserLink;
 class TPreviewBox;
 class TPreviewDecoder;
+struct TPreviewPass;
 class TPrinterCaps;
 class TLayoutPrinting;
 class TMarginsForm;
@@ -69,6 +72,14 @@ public:
                              const QString &filter) = 0;
     virtual QString SaveFile(QWidget *parent, const QString &title, const QString &startPath,
                              const QString &filter, QString *selectedFilter) = 0;
+    // The same, leaving the question about existing files to the caller
+    // (an image export may write other names than the one typed).
+    virtual QString SaveFileNoConfirm(QWidget *parent, const QString &title,
+                                      const QString &startPath, const QString &filter,
+                                      QString *selectedFilter)
+    {
+        return SaveFile(parent, title, startPath, filter, selectedFilter);
+    }
 };
 
 // An export running on a worker: its own copy of the layout and the flag
@@ -83,7 +94,8 @@ struct TExportJobState {
 struct TRefreshCounters {
     int metrics = 0;   // UpdatePageMetrics
     int rebuilds = 0;  // RebuildLayout
-    int paints = 0;    // PaintPreview (full page passes)
+    int paints = 0;    // PaintPreview (full page passes asked for)
+    int shown = 0;     // passes whose page was put on screen
 };
 
 // One of the ten standard photo sizes.
@@ -98,9 +110,12 @@ QString PhotoSizeText(const TPhotoSize &s, bool landscape);
 class TLayoutForm : public QDialog, public TCellEditHost {
     Q_OBJECT
 public:
-    // `printer` may be null (no printer); it is not owned.
+    // `printer` may be null (no printer); it is not owned. `preselectedMode`
+    // is the page mode chosen in the mode wizard just before, or -1: the
+    // window starts in it, and from the unnamed preset when it is not the
+    // mode the remembered preset was chosen with.
     TLayoutForm(TAppState &app, TBrowserLink &browser, TPrinterCaps *printer = nullptr,
-                QWidget *parent = nullptr);
+                QWidget *parent = nullptr, int preselectedMode = -1);
     ~TLayoutForm() override;
 
     // Opens a project. The file and its pictures are read on a worker while
@@ -135,6 +150,11 @@ public:
     TAppState &App() const { return m_app; }
     // Runs a modal message box; tests replace it to answer without a user.
     std::function<void(const QString &title, const QString &text, bool warning)> showMessage;
+    // Asks a yes/no question; true for yes. Tests replace it.
+    std::function<bool(const QString &title, const QString &text)> askQuestion;
+    // The options of the picture format an image export writes; false when
+    // cancelled. Tests replace it.
+    std::function<bool(TImageFileFormat format, TImageEncodeOptions &options)> askFormatOptions;
 
     // Public state (read and written by cell editing and printing).
     int page = 0;
@@ -225,6 +245,18 @@ public:
     QPushButton *bbFirst = nullptr, *bbPrev = nullptr, *bbNext = nullptr, *bbLast = nullptr;
     QLabel *laPageNumber = nullptr;
     QStatusBar *StatusBar = nullptr;
+    // Menus and the preview's zoom.
+    QMenuBar *mbLayout = nullptr;
+    QScrollArea *saPreview = nullptr;
+    QAction *acZoomIn = nullptr, *acZoomOut = nullptr, *acZoomFit = nullptr;
+    QAction *acFirstPage = nullptr, *acPrevPage = nullptr, *acNextPage = nullptr,
+            *acLastPage = nullptr;
+    QAction *acRotateLeft = nullptr, *acRotateRight = nullptr;
+    QAction *acPictureZoomIn = nullptr, *acPictureZoomOut = nullptr;
+    QAction *acClose = nullptr;
+    // The preview's magnification: 1 fits the page into the panel.
+    double PreviewZoom() const { return m_previewZoom; }
+    void SetPreviewZoom(double zoom);
 
     // Texts of the preset combo for the unnamed and the changed preset.
     QString DEFAULTPRESETDISPLAY;
@@ -338,6 +370,9 @@ protected:
 
 private:
     void BuildControls();
+    void BuildMenus();
+    // The mouse wheel over the preview: pages, or with Ctrl the zoom.
+    void PreviewWheel(QWheelEvent *e);
     void ConnectControls();
     void FormCreate();
     void FormShow();
@@ -364,6 +399,11 @@ private:
     void CellDecoded(const TPictureRec *rec, const QImage &bitmap, int reduction);
     void CheckPageComplete();
     void DrawNextArrival();
+    // A page composed on the worker is back; installed when it is still the
+    // one wanted.
+    void PassArrived(quint64 generation, const std::shared_ptr<TPreviewPass> &pass);
+    // Gives up the pass on its way, if any: its page will not be shown.
+    void DropPass();
     void Message(const QString &title, const QString &text, bool warning);
     void RunExport(TOutputKind kind);
     QString ProgramFolder() const;
@@ -394,7 +434,18 @@ private:
     bool m_projectAtStart = false;
     bool m_projectPreselected = false;
     QString m_lastImageFilter;
+    // Page files of an earlier export, numbered beyond the pages the
+    // export under way writes: removed once it has succeeded.
+    QStringList m_exportLeftovers;
+    TImageEncodeOptions m_exportOptions;
     QThreadPool m_backgroundPool;
+    // Page passes run one at a time; one that is no longer wanted stops
+    // between cells.
+    QThreadPool m_composePool;
+    std::atomic<quint64> m_passGeneration{0};
+    bool m_composing = false;
+    QSize m_composeSize;
+    double m_previewZoom = 1.0;
     TCellEditor *m_cells = nullptr;
     struct TArrival {
         const TPictureRec *rec;

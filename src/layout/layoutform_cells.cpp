@@ -12,6 +12,10 @@
 #include <QCursor>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -24,10 +28,8 @@
 namespace {
 
 // How far the pointer must move from the last press before the command
-// panel is armed, and before a drag on a picture that cannot be panned
-// explains itself (paint-box pixels).
+// panel is armed (paint-box pixels).
 constexpr int kArmDistance = 5;
-constexpr int kDragHintDistance = 30;
 
 bool FartherThan(const QPoint &a, const QPoint &b, int d)
 {
@@ -56,6 +58,12 @@ TCellEditor::TCellEditor(TCellEditHost &host, QObject *parent) : QObject(parent)
     m_hoverOutline->setObjectName(QStringLiteral("hoverOutline"));
     m_focusOutline = new TCellOutline(true, box);
     m_focusOutline->setObjectName(QStringLiteral("focusOutline"));
+    m_dropOutline = new TCellOutline(false, box);
+    m_dropOutline->setObjectName(QStringLiteral("dropOutline"));
+    m_dragGhost = new QLabel(box);
+    m_dragGhost->setObjectName(QStringLiteral("dragGhost"));
+    m_dragGhost->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_dragGhost->hide();
 
     paCommand = new TCommandPanel(box);
     tmCommand = new QTimer(this);
@@ -263,6 +271,11 @@ void TCellEditor::RedrawHovered(bool reparse)
     const PScreenCellData c = app.cellCache.HoveredCell;
     if (!c)
         return;
+    if (m_host.CellPainting()) {
+        // The page on its way was taken before this change.
+        m_host.CellRepaint();
+        return;
+    }
     const QRect r = RedrawCell(app, c, reparse, m_host.CellPageBitmap(), m_host.CellUnderlay(),
                                m_host.CellPictureSource());
     if (!r.isEmpty())
@@ -296,7 +309,8 @@ void TCellEditor::PaintBoxMouseDown(QMouseEvent *e)
         focus->setFocus(Qt::MouseFocusReason);
     if (left) {
         mousepos = pos;
-        m_dragInfoShown = false;
+        m_dragRec = nullptr;
+        m_dragging = false;
     }
     HidePanel();
     m_hoverOutline->hide();
@@ -315,6 +329,8 @@ void TCellEditor::PaintBoxMouseDown(QMouseEvent *e)
         m_panRec = c->AssignedPicRec;
         m_panBefore = TCellEditFields::Of(*m_panRec);
     }
+    if (left)
+        m_dragRec = c->AssignedPicRec;
     if (e->button() == Qt::RightButton)
         PopupAt(e->globalPosition().toPoint());
 }
@@ -332,16 +348,20 @@ void TCellEditor::PaintBoxMouseMove(QMouseEvent *e)
     // Pan.
     QWidget *focus = m_host.CellFocusPanel();
     const bool focused = (focus && focus->hasFocus()) || box->hasFocus();
+    // A picture that cannot be panned, or a blank cell, is moved by dragging.
+    if (focused && (e->buttons() & Qt::LeftButton) && m_dragRec && hovered &&
+        hovered->AssignedPicRec == m_dragRec &&
+        (m_dragRec->isBlank() || !(hovered->BitmapMaxHPan > 0 || hovered->BitmapMaxVPan > 0))) {
+        if (m_dragging || FartherThan(pos, mousepos, QApplication::startDragDistance()))
+            DragTo(pos);
+        return;
+    }
+    if (m_dragging && (e->buttons() & Qt::LeftButton)) {
+        DragTo(pos);
+        return;
+    }
     if (focused && (e->buttons() & Qt::LeftButton) && hovered && hovered->AssignedPicRec &&
         !hovered->AssignedPicRec->isBlank()) {
-        const bool pannable = hovered->BitmapMaxHPan > 0 || hovered->BitmapMaxVPan > 0;
-        if (!pannable) {
-            if (!m_dragInfoShown && FartherThan(pos, mousepos, kDragHintDistance)) {
-                m_dragInfoShown = true;
-                showInformation(tr("Arrange pictures with drag and drop in the file browser!"));
-            }
-            return;
-        }
         if (!hovered->BitmapCache.isNull()) {
             PPictureRec rec = hovered->AssignedPicRec;
             const QPoint d = bpos - m_host.CellToBitmap(mousepos);
@@ -393,8 +413,73 @@ void TCellEditor::PaintBoxMouseMove(QMouseEvent *e)
 
 void TCellEditor::PaintBoxMouseUp(QMouseEvent *e)
 {
-    if (e->button() == Qt::LeftButton)
-        FinishPan();
+    if (e->button() != Qt::LeftButton)
+        return;
+    if (m_dragging)
+        EndDrag(e->position().toPoint(), true);
+    m_dragRec = nullptr;
+    FinishPan();
+}
+
+void TCellEditor::DragTo(const QPoint &pos)
+{
+    TAppState &app = m_host.CellApp();
+    if (!m_dragging) {
+        m_dragging = true;
+        HidePanel();
+        tmCommand->stop();
+        // A faded copy of the cell follows the pointer.
+        QRect cell;
+        for (int k = 0; k < app.cellCache.Count(); ++k)
+            if (app.cellCache.Items(k)->AssignedPicRec == m_dragRec)
+                cell = app.cellCache.Items(k)->CellRect;
+        const QImage &page = m_host.CellPageBitmap();
+        if (!cell.isEmpty() && !page.isNull()) {
+            const qreal dpr = m_host.CellPaintBox()->devicePixelRatioF();
+            QImage part = page.copy(cell).scaled(QSize(160, 160) * dpr, Qt::KeepAspectRatio,
+                                                  Qt::SmoothTransformation);
+            QPixmap ghost(part.size());
+            ghost.fill(Qt::transparent);
+            {
+                QPainter p(&ghost);
+                p.setOpacity(0.6);
+                p.drawImage(0, 0, part);
+            }
+            ghost.setDevicePixelRatio(dpr);
+            m_dragGhost->setPixmap(ghost);
+            m_dragGhost->resize(ghost.deviceIndependentSize().toSize());
+        }
+        m_host.CellPaintBox()->setCursor(Qt::ClosedHandCursor);
+    }
+    m_dragGhost->move(pos - QPoint(m_dragGhost->width() / 2, m_dragGhost->height() / 2));
+    m_dragGhost->show();
+    m_dragGhost->raise();
+    const PScreenCellData target = CellAt(app.cellCache, m_host.CellToBitmap(pos));
+    if (target && target->AssignedPicRec && target->AssignedPicRec != m_dragRec)
+        m_dropOutline->ShowAround(m_host.CellFromBitmap(target->CellRect));
+    else
+        m_dropOutline->hide();
+}
+
+void TCellEditor::EndDrag(const QPoint &pos, bool drop)
+{
+    TAppState &app = m_host.CellApp();
+    const PPictureRec rec = m_dragRec;
+    m_dragging = false;
+    m_dragRec = nullptr;
+    m_dragGhost->hide();
+    m_dropOutline->hide();
+    m_host.CellPaintBox()->unsetCursor();
+    if (!drop || !rec || app.pictures.IndexOf(rec) < 0)
+        return;
+    const PScreenCellData target = CellAt(app.cellCache, m_host.CellToBitmap(pos));
+    if (!target) {
+        showInformation(tr("To change the order, drag a picture onto the cell of another "
+                           "picture on this page, or use the arrow buttons of its cell."));
+        return;
+    }
+    if (target->AssignedPicRec && target->AssignedPicRec != rec)
+        AfterEdit(EditMoveTo(app, UndoStack, rec, target->AssignedPicRec));
 }
 
 void TCellEditor::FinishPan()
@@ -642,6 +727,42 @@ PScreenCellData TCellEditor::FocusedCell() const
             return e;
     }
     return nullptr;
+}
+
+PScreenCellData TCellEditor::TargetCell()
+{
+    TAppState &app = m_host.CellApp();
+    PScreenCellData c = FocusedCell();
+    if (!c)
+        c = app.cellCache.HoveredCell;
+    if (!c || !c->AssignedPicRec || c->AssignedPicRec->isBlank())
+        return nullptr;
+    app.cellCache.HoveredCell = c;
+    m_focusIndex = app.pictures.IndexOf(c->AssignedPicRec);
+    m_focusShown = true;
+    return c;
+}
+
+void TCellEditor::RotateFocused(bool left)
+{
+    if (m_host.CellPainting())
+        return;
+    if (const PScreenCellData c = TargetCell())
+        AfterEdit(EditRotate(m_host.CellApp(), UndoStack, c->AssignedPicRec, left));
+    ShowFocus();
+}
+
+void TCellEditor::ZoomFocused(int positions)
+{
+    if (m_host.CellPainting())
+        return;
+    if (const PScreenCellData c = TargetCell()) {
+        const int now = ZoomPosition(c->AssignedPicRec->zoomfactor);
+        const int next = std::clamp(now + positions, 100, 400);
+        if (next != now)
+            AfterEdit(EditZoom(m_host.CellApp(), UndoStack, c->AssignedPicRec, next));
+    }
+    ShowFocus();
 }
 
 void TCellEditor::ShowFocus()

@@ -20,6 +20,7 @@ class TPictureSource;
 class QContextMenuEvent;
 class QKeyEvent;
 class QMenu;
+class QLabel;
 class QMouseEvent;
 class QWidget;
 class TCellOutline;
@@ -149,6 +150,12 @@ public slots:
     void bbLabelingClick();
     void Undo();
     void Redo();
+    // Turns or zooms the picture of the cell the keyboard focus is on (or,
+    // without one, the hovered cell): the commands of the cell's panel.
+    void RotateFocused(bool left);
+    void ZoomFocused(int positions);
+    // A cell drag is in progress (the pointer has left its start).
+    bool Dragging() const { return m_dragging; }
     // Keyboard: arrows move the focus rectangle, the menu key opens the cell
     // menu on the focused cell. True when the key was used.
     bool PaintBoxKeyDown(QKeyEvent *e);
@@ -168,8 +175,14 @@ private:
     void PopupAt(const QPoint &globalPos);
     void OpenAutoLabels(int tab);
     void FinishPan();
+    // Dragging a cell onto another moves its picture there.
+    void DragTo(const QPoint &boxPos);
+    void EndDrag(const QPoint &boxPos, bool drop);
     void ShowFocus();
     PScreenCellData FocusedCell() const;
+    // The focused cell made the hovered one, for the commands that act on
+    // it; null when neither is there.
+    PScreenCellData TargetCell();
     void RetranslateUi();
 
     TCellEditHost &m_host;
@@ -181,6 +194,11 @@ private:
     // Pan in progress: the picture and its fields when the press began.
     PPictureRec m_panRec = nullptr;
     TCellEditFields m_panBefore;
-    bool m_dragInfoShown = false;
+    // A cell being dragged to another place: its record, and whether the
+    // pointer has gone far enough for it to count as a drag.
+    PPictureRec m_dragRec = nullptr;
+    bool m_dragging = false;
+    TCellOutline *m_dropOutline = nullptr;
+    QLabel *m_dragGhost = nullptr;
     PPictureRec m_menuRec = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "layout/dimension.h"
 #include "layout/dpaddpreset.h"
 #include "layout/dpbackground.h"
+#include "layout/imageformatoptions.h"
 #include "layout/imageoptions.h"
 #include "layout/margins.h"
 #include "layout/pdfoptions.h"
@@ -31,6 +32,8 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QEventLoop>
@@ -240,9 +243,11 @@ QString TLayoutForm::ChooseExportFile(TOutputKind kind)
                                                   pats.join(QLatin1Char(' ')));
     }
     QString selected = m_lastImageFilter.isEmpty() ? filters.value(0) : m_lastImageFilter;
-    QString fn = m_fileDialogs->SaveFile(this, tr("Save Image"),
-                                         QDir(m_app.currentdir).filePath(QStringLiteral("album.jpg")),
-                                         filters.join(QStringLiteral(";;")), &selected);
+    // The dialog cannot know which names the pages get: the question about
+    // existing files is asked below, once, for all of them.
+    QString fn = m_fileDialogs->SaveFileNoConfirm(
+        this, tr("Save Image"), QDir(m_app.currentdir).filePath(QStringLiteral("album.jpg")),
+        filters.join(QStringLiteral(";;")), &selected);
     if (fn.isEmpty())
         return fn;
     m_lastImageFilter = selected;
@@ -252,6 +257,55 @@ QString TLayoutForm::ChooseExportFile(TOutputKind kind)
         const auto &formats = ImageOutputFormats();
         fn += (i >= 0 && size_t(i) < formats.size() ? formats[size_t(i)].extensions.value(0)
                                                      : QStringLiteral(".jpg"));
+    }
+    const std::optional<TImageFileFormat> format = ImageFormatForPath(fn);
+    m_exportOptions = ReadImageEncodeOptions(m_app.settingsPaths);
+    if (format && TImageFormatOptionsForm::HasOptions(*format)) {
+        if (!askFormatOptions || !askFormatOptions(*format, m_exportOptions))
+            return QString();
+        WriteImageEncodeOptions(m_app.settingsPaths, m_exportOptions);
+    }
+
+    // The names the pages will get, and what of an earlier export they
+    // replace: the same names, and pages it had beyond this one's last.
+    TAppState sized;
+    CopyLayoutForJob(m_app, sized);
+    PrepareOutputLayout(sized, aoImage);
+    TExportJob probe;
+    probe.kind = okImage;
+    probe.outputPath = fn;
+    const QStringList names = ExportFileNames(sized, probe);
+    int replaced = 0;
+    for (const QString &n : names)
+        replaced += QFileInfo::exists(n) ? 1 : 0;
+    m_exportLeftovers.clear();
+    if (names.size() > 1) {
+        const QFileInfo fi(fn);
+        const QRegularExpression pattern(
+            QStringLiteral("^%1-(\\d{2,})\\.%2$")
+                .arg(QRegularExpression::escape(fi.completeBaseName()),
+                     QRegularExpression::escape(fi.suffix())));
+        const QDir dir = fi.absoluteDir();
+        for (const QString &entry : dir.entryList(QDir::Files)) {
+            const QString path = dir.filePath(entry);
+            if (pattern.match(entry).hasMatch() &&
+                !names.contains(path) && !names.contains(QDir::cleanPath(path)))
+                m_exportLeftovers << path;
+        }
+        replaced += int(m_exportLeftovers.size());
+    }
+    if (replaced > 0) {
+        const QString question =
+            names.size() == 1
+                ? tr("%1 already exists.\nDo you want to replace it?")
+                      .arg(QDir::toNativeSeparators(QFileInfo(fn).fileName()))
+                : tr("%n page file(s) of an earlier export would be replaced.\n"
+                     "Do you want to replace them?",
+                     nullptr, replaced);
+        if (!askQuestion || !askQuestion(tr("Save Image"), question)) {
+            m_exportLeftovers.clear();
+            return QString();
+        }
     }
     return fn;
 }
@@ -267,6 +321,7 @@ void TLayoutForm::RunExport(TOutputKind kind)
     job->job.kind = kind;
     job->job.outputPath = fn;
     job->job.cancel = &job->cancel;
+    job->job.imageOptions = m_exportOptions;
     const TActiveOutput which = kind == okPdf ? aoPdf : aoImage;
 
     QProgressDialog progress(kind == okPdf ? tr("Creating PDF file...") : tr("Saving images..."),
@@ -319,11 +374,18 @@ void TLayoutForm::RunExport(TOutputKind kind)
         Message(windowTitle(), prepareError, true);
         return;
     }
+    const QStringList leftovers = std::exchange(m_exportLeftovers, QStringList());
     if (result.cancelled)
         return;
     if (!result.ok) {
         Message(windowTitle(), result.error, true);
         return;
+    }
+    // Pages of the earlier export beyond this one's go, so that the folder
+    // holds one export, not a mix (the user agreed to replace them).
+    if (kind == okImage) {
+        for (const QString &f : leftovers)
+            QFile::remove(f);
     }
     QString text = result.files.size() == 1
                        ? tr("%1 written.").arg(QDir::toNativeSeparators(result.files.first()))

@@ -20,6 +20,10 @@
 #include "output/pageloop.h"
 #include "layout/commandpanel.h"
 #include "layout/previewbox.h"
+#include "layout/previewcompose.h"
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include "storage/datafile.h"
 #include "storage/presets.h"
 #include "storage/project.h"
@@ -160,7 +164,6 @@ void TLayoutForm::PaintPreview()
     ++counters.paints;
     painting = true;
     m_cells->BeginRepaint();
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     TPageMetrics &m = m_app.metrics;
     TLayoutState &st = m_app.state;
     const QSize size = m.previewRect.size();
@@ -175,87 +178,106 @@ void TLayoutForm::PaintPreview()
     }
     const bool drawable = BeginPreviewPass(st, m);
     MarginsExceeded = st.MarginsExceeded;
-
-    // The page is drawn over an underlay of paper, background and margin
-    // guides, kept to erase single cells later. Both bitmaps are kept from
-    // pass to pass: touching fresh memory of their size costs more than
-    // drawing the frame.
-    const QSize bitmapSize = size.isEmpty() ? QSize(1, 1) : size;
-    QImage &under = m_pageUnderlay;
-    if (under.size() != bitmapSize || under.format() != QImage::Format_RGB32)
-        under = QImage(bitmapSize, QImage::Format_RGB32);
-    // Texts keep their printed proportions.
-    const int dpm = std::max(1, int(std::lround(std::max(1, m.scrDpi) / 0.0254)));
-    under.setDotsPerMeterX(dpm);
-    under.setDotsPerMeterY(dpm);
-    const QColor paper = ColorFromTColor(screenBackColor);
-    under.fill(paper);
-    {
-        QPainter p(&under);
-        if (ActiveOutput() == aoPrinter) {
-            p.fillRect(under.rect(), QBrush(QColor(0xC0, 0xC0, 0xC0), Qt::FDiagPattern));
-            p.fillRect(printable.adjusted(1, 1, -1, -1), paper);
-        }
-        if (!screenBackBitmap.isNull() && screenBackBitmap.size() == size)
-            p.drawImage(printable.topLeft(), screenBackBitmap, printable);
-        if (!MarginsExceeded) {
-            const QRect &r = ScreenRectMarginsRemoved;
-            p.setPen(QPen(QColor(0x87, 0xCE, 0xEB), 0));
-            const int h = under.height(), w = under.width();
-            if (r.x() > printable.x())
-                p.drawLine(r.x() - 1, 1, r.x() - 1, h - 1);
-            if (RectRight(r) < RectRight(printable))
-                p.drawLine(RectRight(r), 1, RectRight(r), h - 1);
-            if (r.y() > printable.y())
-                p.drawLine(1, r.y() - 1, w - 1, r.y() - 1);
-            if (RectBottom(r) < RectBottom(printable))
-                p.drawLine(1, RectBottom(r), w - 1, RectBottom(r));
-        }
-    }
-    QImage &bmp = screenPageBitmap;
-    if (bmp.size() != bitmapSize || bmp.format() != QImage::Format_RGB32)
-        bmp = QImage(bitmapSize, QImage::Format_RGB32);
-    bmp.setDotsPerMeterX(dpm);
-    bmp.setDotsPerMeterY(dpm);
-    std::memcpy(bmp.bits(), under.constBits(), size_t(under.sizeInBytes()));
     laPageNumber->setText(QStringLiteral("%1 / %2").arg(page + 1).arg(st.LastPage + 1));
 
-    m_app.cellCache.HoveredCell = nullptr;
-    // Cells drawn without their picture last time are asked for again.
-    for (int i = m_app.cellCache.Count() - 1; i >= 0; --i) {
-        PScreenCellData e = m_app.cellCache.Items(i);
-        if (e->BitmapCache.isNull() && m_decoder->Placeholders().contains(e->AssignedPicRec))
-            m_app.cellCache.Delete(i);
+    // Pictures that came back since the last pass go into the cache, so
+    // the new pass draws them.
+    while (!m_arrivals.empty()) {
+        const TArrival a = m_arrivals.front();
+        m_arrivals.pop_front();
+        for (int i = 0; i < m_app.cellCache.Count(); ++i) {
+            PScreenCellData e = m_app.cellCache.Items(i);
+            if (e->AssignedPicRec == a.rec) {
+                e->BitmapCache = a.bitmap;
+                e->BitmapJpgScale = a.bitmap.isNull() ? 0 : a.reduction;
+                e->BitmapStretch = 0;
+                break;
+            }
+        }
     }
-    m_decoder->ClearPlaceholders();
-    m_arrivals.clear();
-    m_app.cellCache.Clear(PreviewCacheBudget);
-    m_decoder->BeginPass();
 
+    // The page is composed from a snapshot; the page shown stays until the
+    // new one is there.
+    std::shared_ptr<TPreviewPass> pass = MakePreviewPass(m_app);
+    pass->page = page;
+    pass->size = size;
+    pass->printable = printable;
+    pass->target = ScreenRectMarginsRemoved;
+    pass->scrDpi = m.scrDpi;
+    pass->paper = screenBackColor;
+    pass->hatchBorder = ActiveOutput() == aoPrinter;
+    pass->marginGuides = !MarginsExceeded;
     // While a new list is read the pictures still held are on their way
     // out: none of them is drawn.
-    if (!drawable || size.isEmpty() || BuildingList()) {
-        DisplayCellSize();
-    } else {
-        QPainter p(&bmp);
-        TPageHooks hooks;
-        // Only a cell whose own picture is on its way is shown as waiting
-        // (a miss of the logo, or of a cell redrawn before, is none of it).
-        m_decoder->TakeMiss();
-        hooks.frameDrawn = [&] { m_decoder->TakeMiss(); };
-        hooks.cellDrawn = [&](const QRect &c) {
-            if (m_decoder->TakeMiss())
-                p.fillRect(c, QColor(0xE8, 0xE8, 0xE8));
-        };
-        try {
-            DrawPage(p, ScreenRectMarginsRemoved, page, nullptr, screenBackColor, okPreview,
-                     m_app, m_decoder, hooks);
-        } catch (const std::exception &e) {
-            StatusBar->showMessage(QString::fromUtf8(e.what()));
-        }
-        SpacingExceeded = st.SpacingExceeded;
-        DisplayCellSize();
+    pass->drawCells = drawable && !size.isEmpty() && !BuildingList();
+    if (!screenBackBitmap.isNull() && screenBackBitmap.size() == size)
+        pass->background = screenBackBitmap;
+    pass->placeholders = m_decoder->Placeholders();
+    pass->failed = m_decoder->FailedKeys();
+    pass->logos = m_decoder->Logos();
+    const quint64 generation = ++m_passGeneration;
+    m_composing = true;
+    m_composeSize = size;
+    UpdatePageNavigation();
+    if (!pass->drawCells) {
+        // Paper and a message only: quicker drawn than handed over.
+        ComposePreviewPass(*pass, {});
+        PassArrived(generation, pass);
+        return;
     }
+    m_composePool.start([this, generation, pass]() {
+        if (generation != m_passGeneration.load())
+            return;  // a newer pass is wanted
+        ComposePreviewPass(*pass, [this, generation] {
+            return generation != m_passGeneration.load();
+        });
+        if (pass->givenUp)
+            return;
+        // The window waits for this pool before it goes.
+        QMetaObject::invokeMethod(
+            this, [this, generation, pass]() { PassArrived(generation, pass); },
+            Qt::QueuedConnection);
+    });
+}
+
+void TLayoutForm::DropPass()
+{
+    ++m_passGeneration;
+    if (m_composing) {
+        m_composing = false;
+        painting = false;
+    }
+}
+
+void TLayoutForm::PassArrived(quint64 generation, const std::shared_ptr<TPreviewPass> &pass)
+{
+    if (generation != m_passGeneration.load() || !m_composing)
+        return;
+    m_composing = false;
+    TLayoutState &st = m_app.state;
+    if (!PassMatches(*pass, m_app) || pass->page != page ||
+        pass->size != m_app.metrics.previewRect.size()) {
+        // The layout moved on without asking for a page: draw the one it has.
+        PaintPreview();
+        return;
+    }
+    InstallPreviewPass(*pass, m_app);
+    ++counters.shown;
+    screenPageBitmap = pass->pageBitmap;
+    m_pageUnderlay = pass->underlay;
+    if (!pass->error.isEmpty())
+        StatusBar->showMessage(pass->error);
+    if (pass->drawCells)
+        SpacingExceeded = st.SpacingExceeded;
+
+    // The decoder is told afresh what this page waits for.
+    m_decoder->ClearPlaceholders();
+    m_decoder->BeginPass();
+    for (const TCellRequest &req : pass->misses)
+        m_decoder->Get(req);
+    m_decoder->TakeMiss();
+    DisplayCellSize();
+
     lastStatus = ShowLayoutStatus(st, m_app.pictures.Count(), page);
     if (BuildingList()) {
         lastStatus.PreviewMessage = tr("Preparing list of pictures...");
@@ -264,6 +286,7 @@ void TLayoutForm::PaintPreview()
         lastStatus.OutputsEnabled = false;
     }
     if (!lastStatus.PreviewMessage.isEmpty()) {
+        QImage &bmp = screenPageBitmap;
         QPainter p(&bmp);
         QFont f = font();
         f.setPixelSize(std::max(10, int(14 * PaintBox->PixelRatio())));
@@ -273,18 +296,14 @@ void TLayoutForm::PaintPreview()
         p.drawText(bmp.rect().adjusted(10, 10, -10, -10), Qt::AlignCenter | Qt::TextWordWrap,
                    lastStatus.PreviewMessage);
     }
-    {
-        QPainter p(&bmp);
-        p.setPen(QPen(QColor(0xC0, 0xC0, 0xC0), 0));
-        p.drawRect(bmp.rect().adjusted(0, 0, -1, -1));
-    }
     ShowLayoutStatusNow();
     UpdatePageNavigation();
     PaintBox->update();
     painting = false;
     m_cells->EndRepaint();
-    QGuiApplication::restoreOverrideCursor();
     m_pageCompleteSent = false;
+    if (!m_arrivals.empty())
+        m_arrivalTimer.start();
     CheckPageComplete();
 }
 
@@ -310,8 +329,14 @@ void TLayoutForm::CellDecoded(const TPictureRec *rec, const QImage &bitmap, int 
 
 void TLayoutForm::DrawNextArrival()
 {
-    if (m_arrivals.empty())
+    if (m_arrivals.empty() || m_composing)
+        return;  // a pass on its way takes them up when it lands
+    if (m_app.state.UseDropShadow) {
+        // A cell with its shadow costs too much to draw here: the page is
+        // composed again with every picture that has come back.
+        PaintPreview();
         return;
+    }
     const TArrival a = m_arrivals.front();
     m_arrivals.pop_front();
     if (!m_arrivals.empty())
@@ -344,7 +369,8 @@ bool TLayoutForm::LayoutOutputsEnabled() const
 
 bool TLayoutForm::PreviewComplete() const
 {
-    return m_decoder->Placeholders().isEmpty() && m_decoder->Pending() == 0 && m_arrivals.empty();
+    return !m_composing && m_decoder->Placeholders().isEmpty() && m_decoder->Pending() == 0 &&
+           m_arrivals.empty();
 }
 
 void TLayoutForm::CheckPageComplete()
@@ -359,13 +385,18 @@ void TLayoutForm::PaintBoxPaint(QPainter &p)
 {
     const QSize want = m_app.metrics.previewRect.size();
     if (screenPageBitmap.isNull() || screenPageBitmap.size() != want) {
-        if (!screenPageBitmap.isNull() && !want.isEmpty()) {
+        // Until the page of the new size is composed the old one stands in,
+        // stretched, when it has the same shape.
+        if (!(m_composing && m_composeSize == want))
+            PaintPreview();
+        if (!screenPageBitmap.isNull() && !want.isEmpty() &&
+            screenPageBitmap.size() != want) {
             const QSize old = screenPageBitmap.size();
             const bool oldWide = old.width() > old.height(), newWide = want.width() > want.height();
             if (oldWide == newWide)
                 p.drawImage(PaintBox->rect(), screenPageBitmap);
+            return;
         }
-        PaintPreview();
     }
     if (screenPageBitmap.isNull())
         return;
@@ -454,6 +485,11 @@ void TLayoutForm::DisplayPictureSize()
 
 bool TLayoutForm::eventFilter(QObject *o, QEvent *e)
 {
+    if (e->type() == QEvent::Wheel && (o == paPaint || o == glaGradient)) {
+        PreviewWheel(static_cast<QWheelEvent *>(e));
+        if (e->isAccepted())
+            return true;
+    }
     if (e->type() == QEvent::Resize) {
         if (o == paPaint)
             paPaintResize();
@@ -461,6 +497,50 @@ bool TLayoutForm::eventFilter(QObject *o, QEvent *e)
             paLayoutControlResize();
     }
     return QDialog::eventFilter(o, e);
+}
+
+void TLayoutForm::SetPreviewZoom(double zoom)
+{
+    zoom = std::clamp(zoom, 1.0, 4.0);
+    if (std::abs(zoom - 1.0) < 0.01)
+        zoom = 1.0;
+    if (zoom == m_previewZoom)
+        return;
+    m_previewZoom = zoom;
+    acZoomOut->setEnabled(zoom > 1.0);
+    acZoomIn->setEnabled(zoom < 4.0);
+    if (zoom == 1.0) {
+        saPreview->setWidgetResizable(true);
+    } else {
+        // The panel grows by the zoom and scrolls; the page is composed
+        // for its new size.
+        const QSize view = saPreview->viewport()->size();
+        saPreview->setWidgetResizable(false);
+        paPaint->resize(QSize(int(view.width() * zoom), int(view.height() * zoom)));
+    }
+}
+
+void TLayoutForm::PreviewWheel(QWheelEvent *e)
+{
+    const int dy = e->angleDelta().y();
+    if (dy == 0) {
+        e->ignore();
+        return;
+    }
+    if (e->modifiers() & Qt::ControlModifier) {
+        SetPreviewZoom(dy > 0 ? m_previewZoom * 1.25 : m_previewZoom / 1.25);
+        e->accept();
+        return;
+    }
+    if (m_previewZoom > 1.0) {
+        e->ignore();  // the zoomed page scrolls
+        return;
+    }
+    if (dy < 0 && bbNext->isEnabled())
+        bbNextClick();
+    else if (dy > 0 && bbPrev->isEnabled())
+        bbPrevClick();
+    e->accept();
 }
 
 void TLayoutForm::paPaintResize()

@@ -100,6 +100,10 @@ public:
     // current pass and whose picture has not arrived yet.
     const QSet<const TPictureRec *> &Placeholders() const { return m_placeholders; }
     void ClearPlaceholders() { m_placeholders.clear(); }
+    // Requests whose decode failed, and the logos held: a page composed
+    // away from this thread answers from copies of them.
+    QSet<TPreviewDecodeKey> FailedKeys() const { return m_failed; }
+    QHash<TPreviewDecodeKey, TDecodedPicture> Logos() const { return m_logos; }
 
     // Decodes queued or running.
     int Pending() const { return int(m_pending.size()); }

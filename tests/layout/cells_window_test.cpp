@@ -410,3 +410,65 @@ TEST_F(CellsWindow, CellsFromTheCacheAreNotShownAsWaiting)
 }
 
 }  // namespace
+
+namespace {
+
+// Dragging a cell onto another moves its picture there, blank cells as
+// well; undo takes it back; a drop beside every cell explains what works.
+TEST_F(CellsWindow, DraggingACellOntoAnotherMovesItsPicture)
+{
+    const QColor colours[] = {kRed, kGreen, kBlue, kYellow};
+    for (int i = 0; i < 4; ++i)
+        app->pictures.Add(Solid(QStringLiteral("s%1.png").arg(i), colours[i]));
+    Open(2, 2);
+    QStringList infos;
+    ed->showInformation = [&](const QString &t) { infos << t; };
+    const PPictureRec first = app->pictures[0], last = app->pictures[3];
+    auto drag = [&](QPoint from, QPoint to) {
+        Mouse(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+        Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= 5; ++i)
+            Mouse(QEvent::MouseMove, from + (to - from) * i / 5, Qt::NoButton, Qt::LeftButton);
+        EXPECT_TRUE(ed->Dragging());
+        EXPECT_TRUE(form->PaintBox->findChild<QWidget *>(QStringLiteral("dragGhost"))->isVisible());
+        Mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        EXPECT_FALSE(ed->Dragging());
+    };
+
+    drag(CellCentre(0), CellCentre(3));
+    ASSERT_TRUE(WaitComplete());
+    EXPECT_EQ(app->pictures.IndexOf(first), 3);
+    EXPECT_EQ(app->pictures.IndexOf(last), 2);
+    EXPECT_TRUE(infos.isEmpty());
+
+    QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(WaitComplete());
+    EXPECT_EQ(app->pictures.IndexOf(first), 0);
+    EXPECT_EQ(app->pictures.IndexOf(last), 3);
+
+    // A blank cell moves like a picture.
+    ASSERT_NE(EditInsertBlank(*app, ed->UndoStack, app->pictures[0]), crNone);
+    form->RebuildLayout();
+    form->PaintPreview();
+    ASSERT_TRUE(WaitComplete());
+    const PPictureRec blank = app->pictures[0];
+    ASSERT_TRUE(blank->isBlank());
+    drag(CellCentre(0), CellCentre(2));
+    ASSERT_TRUE(WaitComplete());
+    EXPECT_EQ(app->pictures.IndexOf(blank), 2);
+
+    // Dropped beside every cell: nothing moves, and the user learns how.
+    const QStringList order = [&] {
+        QStringList l;
+        for (int i = 0; i < app->pictures.Count(); ++i)
+            l << app->pictures[i]->filename;
+        return l;
+    }();
+    drag(CellCentre(1), QPoint(-20, -20));  // off the page
+    ASSERT_EQ(infos.size(), 1);
+    EXPECT_TRUE(infos[0].contains(QLatin1String("drag a picture onto")));
+    for (int i = 0; i < app->pictures.Count(); ++i)
+        EXPECT_EQ(app->pictures[i]->filename, order[i]);
+}
+
+}  // namespace

@@ -23,6 +23,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,6 +37,10 @@
 #include <QTest>
 #include <QThread>
 #include <QToolButton>
+#include <QWheelEvent>
+#include <QApplication>
+#include <QMenuBar>
+#include <QMenu>
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
@@ -108,6 +114,17 @@ protected:
         form->showMessage = [this](const QString &, const QString &text, bool) {
             messages << text;
         };
+        form->askQuestion = [this](const QString &, const QString &text) {
+            questions << text;
+            return answerYes;
+        };
+        form->askFormatOptions = [this](TImageFileFormat format, TImageEncodeOptions &o) {
+            askedFormats.push_back(format);
+            optionsShown = o;
+            if (chooseOptions)
+                chooseOptions(o);
+            return true;
+        };
         form->resize(1000, 760);
         form->show();
         QCoreApplication::processEvents();
@@ -145,6 +162,11 @@ protected:
     std::unique_ptr<TLayoutForm> form;
     TFakeFileDialogs *files = nullptr;
     QStringList messages;
+    QStringList questions;
+    bool answerYes = true;
+    std::vector<TImageFileFormat> askedFormats;
+    TImageEncodeOptions optionsShown;
+    std::function<void(TImageEncodeOptions &)> chooseOptions;
 };
 
 bool IsNear(const QColor &a, const QColor &b, int tol = 40)
@@ -435,6 +457,7 @@ TEST_F(LayoutFormTest, BlockedLayoutsShowTheirReasonAndStopNavigation)
         form->RefreshAfterSettingsChange(false);
         form->UpdatePageMetrics();
         QCoreApplication::processEvents();
+        ASSERT_TRUE(WaitComplete());
         EXPECT_EQ(form->StatusBar->currentMessage().trimmed(), QLatin1String(c.status));
         EXPECT_FALSE(form->lastStatus.PreviewMessage.isEmpty());
         EXPECT_TRUE(form->lastStatus.IsError);
@@ -478,6 +501,7 @@ TEST_F(LayoutFormTest, PrinterTabHatchesTheUnprintableBorder)
     EXPECT_TRUE(silver);
     form->apcOutput->setCurrentWidget(form->atsPDF);
     QCoreApplication::processEvents();
+    ASSERT_TRUE(WaitComplete());
     const QImage &pdf = form->screenPageBitmap;
     for (int x = 1; x < 8; ++x)
         for (int y = 1; y < 8; ++y)
@@ -563,6 +587,7 @@ TEST_F(LayoutFormTest, DecodesRunOffTheUserInterfaceThreadAndStaleOnesAreDropped
     };
     const quint64 before = PictureDecodeCount();
     form->PaintPreview();  // page 1: red pictures, all held back
+    ASSERT_TRUE(testutil::waitUntil([&] { return !form->painting; }));
     EXPECT_EQ(PictureDecodeCount(), before);  // painting itself decoded nothing
     EXPECT_EQ(form->Decoder().Placeholders().size(), 6);
     form->bbNextClick();  // page 2 while page 1 is pending
@@ -579,6 +604,148 @@ TEST_F(LayoutFormTest, DecodesRunOffTheUserInterfaceThreadAndStaleOnesAreDropped
 
 // ---------------------------------------------------------------------------
 // Projects, exports and start
+
+// A change hands the page to a worker: the handler returns at once with the
+// last page still on screen, and of passes asked for in a row only the
+// last is shown.
+TEST_F(LayoutFormTest, PagesAreComposedAwayFromTheHandlerAndStalePassesDropped)
+{
+    AddPictures(8, Qt::darkGreen);
+    Open();
+    const QImage before = form->screenPageBitmap.copy();
+    QTest::mouseClick(form->cbShadows, Qt::LeftButton);
+    EXPECT_FALSE(form->PreviewComplete());
+    EXPECT_EQ(form->screenPageBitmap, before);
+    ASSERT_TRUE(WaitComplete());
+    EXPECT_NE(form->screenPageBitmap, before);
+    EXPECT_FALSE(form->painting);
+
+    // Both pages seen once, so that nothing is left to decode.
+    form->bbNextClick();
+    ASSERT_TRUE(WaitComplete());
+    form->bbPrevClick();
+    ASSERT_TRUE(WaitComplete());
+    const int shown = form->counters.shown;
+    form->bbNextClick();
+    form->bbPrevClick();
+    form->bbNextClick();
+    ASSERT_TRUE(WaitComplete());
+    EXPECT_EQ(form->counters.shown - shown, 1);
+    EXPECT_EQ(form->laPageNumber->text(), QStringLiteral("2 / 2"));
+    // The cells the window knows are those of the page shown, pointing at
+    // the window's own records.
+    int cells = 0;
+    for (int i = 0; i < app->cellCache.Count(); ++i) {
+        const PScreenCellData e = app->cellCache.Items(i);
+        if (e->CellRect.isEmpty())
+            continue;
+        ++cells;
+        EXPECT_GE(app->pictures.IndexOf(e->AssignedPicRec), 6);
+    }
+    EXPECT_EQ(cells, 2);
+    EXPECT_TRUE(IsNear(CellCentre(6), Qt::darkGreen));
+}
+
+class TFramedBrowser : public TPlainBrowserLink {
+public:
+    using TPlainBrowserLink::TPlainBrowserLink;
+    QRect frame;
+    QRect BrowserGeometry() const override { return frame; }
+};
+
+// The window takes the browser's frame as its frame, kept on the screen,
+// and can be made small enough for a 1600 x 1000 screen at twice the scale
+// (800 x 500 in the program's pixels, less a title bar and a panel).
+TEST_F(LayoutFormTest, OpensOnScreenFromTheBrowserFrameAndFitsSmallScreens)
+{
+    AddPictures(2, Qt::darkGreen);
+    TFramedBrowser browser(*app);
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    browser.frame = QRect(avail.x() - 40, avail.y() - 30, avail.width() + 200, avail.height() + 100);
+    TLayoutForm f(*app, browser, &printer);
+    f.showMessage = [](const QString &, const QString &, bool) {};
+    f.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(avail.contains(f.frameGeometry()))
+        << f.frameGeometry().x() << "," << f.frameGeometry().y() << " "
+        << f.frameGeometry().width() << "x" << f.frameGeometry().height();
+    const QSize least = f.minimumSize().expandedTo(f.minimumSizeHint());
+    EXPECT_LE(least.width(), 780);
+    EXPECT_LE(least.height(), 440);
+    f.close();
+    f.Decoder().WaitForIdle();
+}
+
+// The keyboard and the wheel reach pages, zoom, cells, menus and closing.
+TEST_F(LayoutFormTest, KeyboardAndWheelReachEveryCommand)
+{
+    AddPictures(13, Qt::darkGreen);  // three pages
+    Open();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->PaintBox->setFocus();
+    struct Key {
+        Qt::Key key;
+        const char *label;
+    };
+    const Key keys[] = {{Qt::Key_PageDown, "2 / 3"}, {Qt::Key_End, "3 / 3"},
+                        {Qt::Key_PageUp, "2 / 3"}, {Qt::Key_Home, "1 / 3"}};
+    for (const Key &k : keys) {
+        QTest::keyClick(form->PaintBox, k.key);
+        EXPECT_EQ(form->laPageNumber->text(), QLatin1String(k.label)) << k.label;
+        ASSERT_TRUE(WaitComplete());
+    }
+    // The wheel steps pages; with Ctrl it zooms, and Ctrl+0 fits again.
+    auto wheel = [&](int dy, Qt::KeyboardModifiers mods) {
+        const QPointF at = QPointF(form->PaintBox->rect().center());
+        QWheelEvent e(at, form->PaintBox->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton,
+                      mods, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(form->PaintBox, &e);
+    };
+    wheel(-120, Qt::NoModifier);
+    EXPECT_EQ(form->laPageNumber->text(), QStringLiteral("2 / 3"));
+    ASSERT_TRUE(WaitComplete());
+    const QSize fitted = form->PaintBox->size();
+    wheel(120, Qt::ControlModifier);
+    ASSERT_TRUE(WaitComplete());
+    EXPECT_GT(form->PreviewZoom(), 1.0);
+    EXPECT_GT(form->PaintBox->width(), fitted.width());
+    QTest::keyClick(form.get(), Qt::Key_0, Qt::ControlModifier);
+    ASSERT_TRUE(WaitComplete());
+    EXPECT_EQ(form->PreviewZoom(), 1.0);
+    EXPECT_EQ(form->PaintBox->size(), fitted);
+
+    // Arrows choose a cell; Ctrl+Right turns its picture, Ctrl+Up enlarges it.
+    form->PaintBox->setFocus();
+    QTest::keyClick(form->PaintBox, Qt::Key_Right);
+    const PPictureRec focused = app->pictures[form->CellEditor()->FocusIndex()];
+    QTest::keyClick(form->PaintBox, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_NE(focused->rotateset, -1);
+    QTest::keyClick(form->PaintBox, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_GT(focused->zoomfactor, 1.0);
+    ASSERT_TRUE(WaitComplete());
+
+    // Menus with mnemonics; F10 opens the first; Undo and Redo are in Edit.
+    const QList<QAction *> menus = form->mbLayout->actions();
+    ASSERT_EQ(menus.size(), 3);
+    for (QAction *m : menus)
+        EXPECT_TRUE(m->text().contains(QLatin1Char('&'))) << m->text().toStdString();
+    EXPECT_TRUE(menus[1]->menu()->actions().contains(form->CellEditor()->acUndo));
+    EXPECT_TRUE(menus[1]->menu()->actions().contains(form->CellEditor()->acRedo));
+    QTest::keyClick(form.get(), Qt::Key_F10);
+    EXPECT_EQ(form->mbLayout->activeAction(), menus[0]);
+    QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                      : static_cast<QWidget *>(form->mbLayout),
+                    Qt::Key_Escape);
+
+    // Escape closes the window even from a spin box of the side panel.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->apcMode->setCurrentWidget(form->atsGrid);
+    form->JvED_Columns->setFocus();
+    QTest::keyClick(form->JvED_Columns, Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+}
 
 TEST_F(LayoutFormTest, ProjectRoundTripThroughTheFileDialogs)
 {
@@ -653,6 +820,91 @@ TEST_F(LayoutFormTest, ExportsWriteFilesAndLeaveThePreviewAlone)
     form->lastExport = TExportResult();
     form->bbOutputPDFClick();
     EXPECT_EQ(form->lastExport.pages, 0);
+}
+
+// Page files of an earlier, longer export in the folder: one question for
+// all of them, and afterwards either the old set untouched or only the new
+// one.
+TEST_F(LayoutFormTest, ImageExportAsksOnceAndNeverLeavesAMix)
+{
+    AddPictures(8, Qt::darkGreen);  // two pages
+    Open();
+    const QString target = tmp.filePath(QStringLiteral("sheet.jpg"));
+    auto plant = [&] {
+        for (int i = 1; i <= 4; ++i) {
+            QFile f(tmp.filePath(QStringLiteral("sheet-%1.jpg").arg(i, 2, 10, QLatin1Char('0'))));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("old");
+        }
+    };
+    auto content = [&](int i) {
+        QFile f(tmp.filePath(QStringLiteral("sheet-%1.jpg").arg(i, 2, 10, QLatin1Char('0'))));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    };
+    plant();
+    files->answer = target;
+
+    // Declined: nothing is written, the old pages stay as they were.
+    answerYes = false;
+    form->lastExport = TExportResult();
+    form->bbSaveImageClick();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].contains(QLatin1String("4"))) << questions[0].toStdString();
+    EXPECT_EQ(form->lastExport.pages, 0);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(content(i), QByteArray("old")) << i;
+
+    // Accepted: the two new pages, and the old third and fourth are gone.
+    answerYes = true;
+    form->bbSaveImageClick();
+    EXPECT_EQ(questions.size(), 2);
+    ASSERT_TRUE(form->lastExport.ok) << form->lastExport.error.toStdString();
+    EXPECT_TRUE(content(1).startsWith("\xFF\xD8"));
+    EXPECT_TRUE(content(2).startsWith("\xFF\xD8"));
+    EXPECT_FALSE(QFileInfo::exists(tmp.filePath(QStringLiteral("sheet-03.jpg"))));
+    EXPECT_FALSE(QFileInfo::exists(tmp.filePath(QStringLiteral("sheet-04.jpg"))));
+
+    // Into an empty folder nothing is asked.
+    files->answer = tmp.filePath(QStringLiteral("fresh/sheet.png"));
+    QDir().mkpath(tmp.filePath(QStringLiteral("fresh")));
+    form->bbSaveImageClick();
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_TRUE(form->lastExport.ok);
+}
+
+// The format's own options are asked after the file name, reach the file
+// and are offered again in the next run.
+TEST_F(LayoutFormTest, ImageFormatOptionsReachTheFileAndAreRemembered)
+{
+    AddPictures(1, Qt::darkGreen);
+    Open();
+    auto exportAt = [&](const QString &name, int quality) {
+        chooseOptions = [quality](TImageEncodeOptions &o) { o.jpegQuality = quality; };
+        files->answer = tmp.filePath(name);
+        form->bbSaveImageClick();
+        EXPECT_TRUE(form->lastExport.ok) << form->lastExport.error.toStdString();
+        return QFileInfo(tmp.filePath(name)).size();
+    };
+    const qint64 fine = exportAt(QStringLiteral("fine.jpg"), 98);
+    const qint64 coarse = exportAt(QStringLiteral("coarse.jpg"), 10);
+    ASSERT_EQ(askedFormats.size(), 2u);
+    EXPECT_EQ(askedFormats[0], TImageFileFormat::Jpeg);
+    EXPECT_LT(coarse, fine);
+    EXPECT_EQ(ReadSetting(app->settingsPaths, Setting::ImageJpegQuality), 10);
+
+    // A new window starts from the quality chosen last.
+    form->close();
+    form.reset();
+    Open();
+    chooseOptions = nullptr;
+    files->answer = tmp.filePath(QStringLiteral("again.jpg"));
+    form->bbSaveImageClick();
+    EXPECT_EQ(optionsShown.jpegQuality, 10);
+
+    // A format without options asks nothing.
+    files->answer = tmp.filePath(QStringLiteral("plain.bmp"));
+    form->bbSaveImageClick();
+    EXPECT_EQ(askedFormats.size(), 3u);
 }
 
 TEST_F(LayoutFormTest, OutputSettingsDialogsKeepTheirValuesForTheNextRun)
