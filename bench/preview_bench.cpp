@@ -145,7 +145,11 @@ int RunChanges(TTimingApp &qapp, const QString &folder)
     TLayoutForm form(app, link, nullptr);
     form.showMessage = [](const QString &, const QString &, bool) {};
     form.setMinimumSize(0, 0);
-    const QSize panel(1280, 900);
+    // A full-screen window at twice the scale draws as many pixels.
+    const QSize panel = qEnvironmentVariableIsSet("PREVIEW_PANEL")
+                            ? QSize(qEnvironmentVariable("PREVIEW_PANEL").section(QLatin1Char('x'), 0, 0).toInt(),
+                                    qEnvironmentVariable("PREVIEW_PANEL").section(QLatin1Char('x'), 1, 1).toInt())
+                            : QSize(1500, 1000);
     form.resize(panel + QSize(400, 200));
     form.show();
     QCoreApplication::processEvents();
@@ -229,6 +233,7 @@ int RunChanges(TTimingApp &qapp, const QString &folder)
         });
         bool done = false;
         qapp.longestNs = 0;
+        qapp.longestWhat.clear();
         qapp.recording = true;
         clock.start();
         last = 0;
@@ -264,8 +269,8 @@ int RunChanges(TTimingApp &qapp, const QString &folder)
         const double ratio = finalMs / std::max(0.001, composeMs);
         worstStall = std::max(worstStall, longest / 1e6);
         worstRatio = std::max(worstRatio, ratio);
-        std::printf("%-26s %12.1f %12.1f %12.1f %7.2f\n", c.name, longest / 1e6, finalMs,
-                    composeMs, ratio);
+        std::printf("%-26s %12.1f %12.1f %12.1f %7.2f  (longest event: %s)\n", c.name,
+                    longest / 1e6, finalMs, composeMs, ratio, qPrintable(qapp.longestWhat));
     }
     std::printf("page bitmap %dx%d, %d cells, longest stall %.1f ms, worst final/compose %.2f\n",
                 form.screenPageBitmap.width(), form.screenPageBitmap.height(),

@@ -438,18 +438,27 @@ TEST_F(Cells, ZoomAndPanShowTheExpectedQuarterOnTheExportedPage)
         EXPECT_EQ(CountOf(centred, col, QRect(0, 0, 100, 100), 40), 2500);
 }
 
-TEST_F(Cells, DragOnAPictureThatCannotPanExplainsOnce)
+// A picture that cannot be panned is dragged instead: dropped on its own
+// cell nothing happens; dropped beside every cell the user learns what
+// works; either way the order stays.
+TEST_F(Cells, DragOfAPictureThatCannotPanMovesOrExplains)
 {
     Add(Picture("A.png", 100, 100, kRed));
     Open(1, 1);
     Move({50, 50});
     Press({50, 50});
-    Move({60, 60}, Qt::LeftButton);
-    EXPECT_TRUE(dialogs.empty());
-    Move({90, 90}, Qt::LeftButton);
+    Move({70, 70}, Qt::LeftButton);
+    EXPECT_TRUE(ed->Dragging());
     Move({95, 95}, Qt::LeftButton);
-    EXPECT_EQ(dialogs, std::vector<std::string>{"info"});
     Release({95, 95});
+    EXPECT_FALSE(ed->Dragging());
+    EXPECT_TRUE(dialogs.empty());
+
+    Press({50, 50});
+    Move({70, 70}, Qt::LeftButton);
+    Move({-30, -30}, Qt::LeftButton);
+    Release({-30, -30});
+    EXPECT_EQ(dialogs, std::vector<std::string>{"info"});
     EXPECT_EQ(ed->UndoStack.count(), 0);
 }
 

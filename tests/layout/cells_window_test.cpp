@@ -374,11 +374,12 @@ TEST_F(CellsWindow, EveryCellDialogRunsThroughTheWindowsDialogRunner)
     EXPECT_EQ(app->settings.TextPH2, QStringLiteral("Head"));
     ASSERT_TRUE(WaitComplete());
 
-    // A drag on a picture too small to pan explains itself in a message.
+    // A picture dropped beside every cell explains what works, in a message.
     const QPoint c = CellCentre(0);
     Mouse(QEvent::MouseButtonPress, c, Qt::LeftButton, Qt::LeftButton);
     Mouse(QEvent::MouseMove, c + QPoint(40, 0), Qt::NoButton, Qt::LeftButton);
-    Mouse(QEvent::MouseButtonRelease, c + QPoint(40, 0), Qt::LeftButton, Qt::NoButton);
+    Mouse(QEvent::MouseMove, QPoint(-20, -20), Qt::NoButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, QPoint(-20, -20), Qt::LeftButton, Qt::NoButton);
 
     const std::vector<std::string> want = {"TPictureLabelingForm", "TMultiplyForm", "TSettingsForm",
                                            "QMessageBox"};

@@ -278,12 +278,16 @@ TEST(TagMenu, OffersTheTagsOfItsKind)
     EXPECT_TRUE(page.ActionForTag(QStringLiteral("&&"))->text().endsWith(QStringLiteral("\t&&&&")));
 
     TTagPopupMenu cell(nullptr, tmPrintCell, &edit);
-    ASSERT_EQ(cell.actions().size(), 2);
+    ASSERT_EQ(cell.actions().size(), 3);
     EXPECT_EQ(cell.actions()[0]->text(), QStringLiteral("File"));
-    EXPECT_EQ(cell.actions()[1]->text(), QStringLiteral("Others"));
+    EXPECT_EQ(cell.actions()[1]->text(), QStringLiteral("Photo data"));
+    EXPECT_EQ(cell.actions()[2]->text(), QStringLiteral("Others"));
     EXPECT_EQ(cell.actions()[0]->menu()->actions().size(), 12);
-    EXPECT_EQ(cell.actions()[1]->menu()->actions().size(), 9);  // 8 tags and a separator
-    EXPECT_EQ(cell.FLabelNames.size(), 20);
+    EXPECT_EQ(cell.actions()[1]->menu()->actions().size(), 13);
+    EXPECT_EQ(cell.actions()[2]->menu()->actions().size(), 9);  // 8 tags and a separator
+    EXPECT_EQ(cell.FLabelNames.size(), 33);
+    EXPECT_EQ(cell.ActionForTag(QStringLiteral("\\K"))->text(),
+              QStringLiteral("Date taken (long format)\t\\K"));
     EXPECT_EQ(cell.ActionForTag(QStringLiteral("\\S"))->text(), QStringLiteral("File size\t\\S"));
 }
 

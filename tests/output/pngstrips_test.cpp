@@ -134,8 +134,13 @@ TEST(ImageEncodeOptions, EachOptionShapesItsFormat)
         for (const QByteArray *data : {&big, &small}) {
             const QImage back = QImage::fromData(*data).convertToFormat(QImage::Format_RGB32);
             ASSERT_EQ(back.size(), src.size());
-            if (c.lossless)
-                EXPECT_EQ(back, src);
+            if (c.lossless) {
+                int differ = 0;
+                for (int y = 0; y < src.height(); ++y)
+                    for (int x = 0; x < src.width(); ++x)
+                        differ += back.pixel(x, y) != src.pixel(x, y);
+                EXPECT_EQ(differ, 0);
+            }
         }
     }
 }
