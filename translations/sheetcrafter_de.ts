@@ -562,12 +562,12 @@
         <translation>Wiederholen</translation>
     </message>
     <message>
-        <source>Arrange pictures with drag and drop in the file browser!</source>
-        <translation>Ordnen Sie die Bilder per Drag &amp; Drop im Dateibrowser an!</translation>
-    </message>
-    <message>
         <source>Pan</source>
         <translation>Verschieben</translation>
+    </message>
+    <message>
+        <source>To change the order, drag a picture onto the cell of another picture on this page, or use the arrow buttons of its cell.</source>
+        <translation>Um die Reihenfolge zu ändern, ziehen Sie ein Bild auf die Zelle eines anderen Bildes dieser Seite, oder verwenden Sie die Pfeilknöpfe seiner Zelle.</translation>
     </message>
 </context>
 <context>
@@ -1102,6 +1102,33 @@
     </message>
 </context>
 <context>
+    <name>TImageFormatOptionsForm</name>
+    <message>
+        <source>&amp;Quality (1-100):</source>
+        <translation>&amp;Qualität (1-100):</translation>
+    </message>
+    <message>
+        <source>&amp;Compression level (0-9):</source>
+        <translation>&amp;Kompressionsstufe (0-9):</translation>
+    </message>
+    <message>
+        <source>&amp;Compression:</source>
+        <translation>&amp;Kompression:</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>LZW</source>
+        <translation>LZW</translation>
+    </message>
+    <message>
+        <source>%1 Options</source>
+        <translation>%1 – Optionen</translation>
+    </message>
+</context>
+<context>
     <name>TImageOptionsForm</name>
     <message>
         <source>Image Settings</source>
@@ -1482,6 +1509,94 @@
         <source>The printer %1 offers no paper %2.</source>
         <translation>Der Drucker %1 bietet kein Papier %2 an.</translation>
     </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>&amp;Drucken...</translation>
+    </message>
+    <message>
+        <source>Create P&amp;DF...</source>
+        <translation>P&amp;DF erstellen...</translation>
+    </message>
+    <message>
+        <source>Save &amp;Image...</source>
+        <translation>&amp;Bild speichern...</translation>
+    </message>
+    <message>
+        <source>&amp;Back to Browser</source>
+        <translation>&amp;Zurück zum Browser</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Turn Picture &amp;Left</source>
+        <translation>Bild nach &amp;links drehen</translation>
+    </message>
+    <message>
+        <source>Turn Picture &amp;Right</source>
+        <translation>Bild nach &amp;rechts drehen</translation>
+    </message>
+    <message>
+        <source>&amp;Enlarge Picture in Its Cell</source>
+        <translation>Bild in seiner Zelle &amp;vergrößern</translation>
+    </message>
+    <message>
+        <source>&amp;Shrink Picture in Its Cell</source>
+        <translation>Bild in seiner Zelle ver&amp;kleinern</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;In</source>
+        <translation>Ver&amp;größern</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;Out</source>
+        <translation>Ver&amp;kleinern</translation>
+    </message>
+    <message>
+        <source>&amp;Fit Page</source>
+        <translation>Ganze &amp;Seite</translation>
+    </message>
+    <message>
+        <source>F&amp;irst Page</source>
+        <translation>&amp;Erste Seite</translation>
+    </message>
+    <message>
+        <source>&amp;Previous Page</source>
+        <translation>&amp;Vorherige Seite</translation>
+    </message>
+    <message>
+        <source>&amp;Next Page</source>
+        <translation>&amp;Nächste Seite</translation>
+    </message>
+    <message>
+        <source>&amp;Last Page</source>
+        <translation>&amp;Letzte Seite</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 ist bereits vorhanden.
+Möchten Sie die Datei ersetzen?</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n page file(s) of an earlier export would be replaced.
+Do you want to replace them?</source>
+        <translation>
+            <numerusform>%n Seitendatei eines früheren Exports würde ersetzt.
+Möchten Sie sie ersetzen?</numerusform>
+            <numerusform>%n Seitendateien eines früheren Exports würden ersetzt.
+Möchten Sie sie ersetzen?</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>TMainForm</name>
@@ -1496,10 +1611,6 @@
     <message>
         <source>files</source>
         <translation>Dateien</translation>
-    </message>
-    <message>
-        <source>Sheetcrafter %1</source>
-        <translation>Sheetcrafter %1</translation>
     </message>
     <message>
         <source>The folder %1 cannot be opened.</source>
@@ -2423,6 +2534,62 @@
     <message>
         <source>Others</source>
         <translation>Sonstige</translation>
+    </message>
+    <message>
+        <source>Date taken (long format)</source>
+        <translation>Aufnahmedatum (langes Format)</translation>
+    </message>
+    <message>
+        <source>Date taken (short format)</source>
+        <translation>Aufnahmedatum (kurzes Format)</translation>
+    </message>
+    <message>
+        <source>Time taken</source>
+        <translation>Aufnahmezeit</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Kamera</translation>
+    </message>
+    <message>
+        <source>Lens</source>
+        <translation>Objektiv</translation>
+    </message>
+    <message>
+        <source>Exposure (aperture, shutter, ISO, focal length)</source>
+        <translation>Belichtung (Blende, Verschlusszeit, ISO, Brennweite)</translation>
+    </message>
+    <message>
+        <source>Aperture</source>
+        <translation>Blende</translation>
+    </message>
+    <message>
+        <source>Shutter speed</source>
+        <translation>Verschlusszeit</translation>
+    </message>
+    <message>
+        <source>ISO speed</source>
+        <translation>ISO-Empfindlichkeit</translation>
+    </message>
+    <message>
+        <source>Focal length</source>
+        <translation>Brennweite</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message>
+        <source>Keywords</source>
+        <translation>Stichwörter</translation>
+    </message>
+    <message>
+        <source>Photo data</source>
+        <translation>Fotodaten</translation>
     </message>
 </context>
 <context>

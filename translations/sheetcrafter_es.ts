@@ -562,12 +562,12 @@
         <translation>Rehacer</translation>
     </message>
     <message>
-        <source>Arrange pictures with drag and drop in the file browser!</source>
-        <translation>¡Ordene las imágenes arrastrándolas en el explorador de archivos!</translation>
-    </message>
-    <message>
         <source>Pan</source>
         <translation>Desplazar</translation>
+    </message>
+    <message>
+        <source>To change the order, drag a picture onto the cell of another picture on this page, or use the arrow buttons of its cell.</source>
+        <translation>Para cambiar el orden, arrastre una imagen sobre la celda de otra imagen de esta página, o use los botones de flecha de su celda.</translation>
     </message>
 </context>
 <context>
@@ -1102,6 +1102,33 @@
     </message>
 </context>
 <context>
+    <name>TImageFormatOptionsForm</name>
+    <message>
+        <source>&amp;Quality (1-100):</source>
+        <translation>&amp;Calidad (1-100):</translation>
+    </message>
+    <message>
+        <source>&amp;Compression level (0-9):</source>
+        <translation>&amp;Nivel de compresión (0-9):</translation>
+    </message>
+    <message>
+        <source>&amp;Compression:</source>
+        <translation>&amp;Compresión:</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Ninguna</translation>
+    </message>
+    <message>
+        <source>LZW</source>
+        <translation>LZW</translation>
+    </message>
+    <message>
+        <source>%1 Options</source>
+        <translation>Opciones de %1</translation>
+    </message>
+</context>
+<context>
     <name>TImageOptionsForm</name>
     <message>
         <source>Image Settings</source>
@@ -1482,6 +1509,94 @@
         <source>The printer %1 offers no paper %2.</source>
         <translation>La impresora %1 no ofrece el papel %2.</translation>
     </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Archivo</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>&amp;Imprimir...</translation>
+    </message>
+    <message>
+        <source>Create P&amp;DF...</source>
+        <translation>Crear P&amp;DF...</translation>
+    </message>
+    <message>
+        <source>Save &amp;Image...</source>
+        <translation>Guardar &amp;imagen...</translation>
+    </message>
+    <message>
+        <source>&amp;Back to Browser</source>
+        <translation>&amp;Volver al explorador</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Editar</translation>
+    </message>
+    <message>
+        <source>Turn Picture &amp;Left</source>
+        <translation>Girar imagen a la &amp;izquierda</translation>
+    </message>
+    <message>
+        <source>Turn Picture &amp;Right</source>
+        <translation>Girar imagen a la &amp;derecha</translation>
+    </message>
+    <message>
+        <source>&amp;Enlarge Picture in Its Cell</source>
+        <translation>&amp;Ampliar la imagen en su celda</translation>
+    </message>
+    <message>
+        <source>&amp;Shrink Picture in Its Cell</source>
+        <translation>&amp;Reducir la imagen en su celda</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ver</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;In</source>
+        <translation>&amp;Acercar</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;Out</source>
+        <translation>A&amp;lejar</translation>
+    </message>
+    <message>
+        <source>&amp;Fit Page</source>
+        <translation>&amp;Ajustar página</translation>
+    </message>
+    <message>
+        <source>F&amp;irst Page</source>
+        <translation>&amp;Primera página</translation>
+    </message>
+    <message>
+        <source>&amp;Previous Page</source>
+        <translation>Página an&amp;terior</translation>
+    </message>
+    <message>
+        <source>&amp;Next Page</source>
+        <translation>Página &amp;siguiente</translation>
+    </message>
+    <message>
+        <source>&amp;Last Page</source>
+        <translation>&amp;Última página</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 ya existe.
+¿Desea reemplazarlo?</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n page file(s) of an earlier export would be replaced.
+Do you want to replace them?</source>
+        <translation>
+            <numerusform>Se reemplazaría %n archivo de página de una exportación anterior.
+¿Desea reemplazarlo?</numerusform>
+            <numerusform>Se reemplazarían %n archivos de página de una exportación anterior.
+¿Desea reemplazarlos?</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>TMainForm</name>
@@ -1496,10 +1611,6 @@
     <message>
         <source>files</source>
         <translation>archivos</translation>
-    </message>
-    <message>
-        <source>Sheetcrafter %1</source>
-        <translation>Sheetcrafter %1</translation>
     </message>
     <message>
         <source>The folder %1 cannot be opened.</source>
@@ -2423,6 +2534,62 @@
     <message>
         <source>Others</source>
         <translation>Otros</translation>
+    </message>
+    <message>
+        <source>Date taken (long format)</source>
+        <translation>Fecha de captura (formato largo)</translation>
+    </message>
+    <message>
+        <source>Date taken (short format)</source>
+        <translation>Fecha de captura (formato corto)</translation>
+    </message>
+    <message>
+        <source>Time taken</source>
+        <translation>Hora de captura</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Cámara</translation>
+    </message>
+    <message>
+        <source>Lens</source>
+        <translation>Objetivo</translation>
+    </message>
+    <message>
+        <source>Exposure (aperture, shutter, ISO, focal length)</source>
+        <translation>Exposición (apertura, obturador, ISO, distancia focal)</translation>
+    </message>
+    <message>
+        <source>Aperture</source>
+        <translation>Apertura</translation>
+    </message>
+    <message>
+        <source>Shutter speed</source>
+        <translation>Velocidad de obturación</translation>
+    </message>
+    <message>
+        <source>ISO speed</source>
+        <translation>Sensibilidad ISO</translation>
+    </message>
+    <message>
+        <source>Focal length</source>
+        <translation>Distancia focal</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Título</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Descripción</translation>
+    </message>
+    <message>
+        <source>Keywords</source>
+        <translation>Palabras clave</translation>
+    </message>
+    <message>
+        <source>Photo data</source>
+        <translation>Datos de la foto</translation>
     </message>
 </context>
 <context>

@@ -562,12 +562,12 @@
         <translation>Rétablir</translation>
     </message>
     <message>
-        <source>Arrange pictures with drag and drop in the file browser!</source>
-        <translation>Organisez les images par glisser-déposer dans l’explorateur de fichiers !</translation>
-    </message>
-    <message>
         <source>Pan</source>
         <translation>Déplacer</translation>
+    </message>
+    <message>
+        <source>To change the order, drag a picture onto the cell of another picture on this page, or use the arrow buttons of its cell.</source>
+        <translation>Pour changer l&apos;ordre, faites glisser une image sur la cellule d&apos;une autre image de cette page, ou utilisez les boutons fléchés de sa cellule.</translation>
     </message>
 </context>
 <context>
@@ -1102,6 +1102,33 @@
     </message>
 </context>
 <context>
+    <name>TImageFormatOptionsForm</name>
+    <message>
+        <source>&amp;Quality (1-100):</source>
+        <translation>&amp;Qualité (1-100) :</translation>
+    </message>
+    <message>
+        <source>&amp;Compression level (0-9):</source>
+        <translation>Niveau de &amp;compression (0-9) :</translation>
+    </message>
+    <message>
+        <source>&amp;Compression:</source>
+        <translation>&amp;Compression :</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Aucune</translation>
+    </message>
+    <message>
+        <source>LZW</source>
+        <translation>LZW</translation>
+    </message>
+    <message>
+        <source>%1 Options</source>
+        <translation>Options %1</translation>
+    </message>
+</context>
+<context>
     <name>TImageOptionsForm</name>
     <message>
         <source>Image Settings</source>
@@ -1482,6 +1509,94 @@
         <source>The printer %1 offers no paper %2.</source>
         <translation>L’imprimante %1 ne propose pas de papier %2.</translation>
     </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Fichier</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>&amp;Imprimer...</translation>
+    </message>
+    <message>
+        <source>Create P&amp;DF...</source>
+        <translation>Créer un P&amp;DF...</translation>
+    </message>
+    <message>
+        <source>Save &amp;Image...</source>
+        <translation>Enregistrer l&apos;&amp;image...</translation>
+    </message>
+    <message>
+        <source>&amp;Back to Browser</source>
+        <translation>&amp;Retour à l&apos;explorateur</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Édition</translation>
+    </message>
+    <message>
+        <source>Turn Picture &amp;Left</source>
+        <translation>Tourner l&apos;image à &amp;gauche</translation>
+    </message>
+    <message>
+        <source>Turn Picture &amp;Right</source>
+        <translation>Tourner l&apos;image à &amp;droite</translation>
+    </message>
+    <message>
+        <source>&amp;Enlarge Picture in Its Cell</source>
+        <translation>&amp;Agrandir l&apos;image dans sa cellule</translation>
+    </message>
+    <message>
+        <source>&amp;Shrink Picture in Its Cell</source>
+        <translation>&amp;Réduire l&apos;image dans sa cellule</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Affichage</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;In</source>
+        <translation>Zoom &amp;avant</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;Out</source>
+        <translation>Zoom a&amp;rrière</translation>
+    </message>
+    <message>
+        <source>&amp;Fit Page</source>
+        <translation>&amp;Ajuster la page</translation>
+    </message>
+    <message>
+        <source>F&amp;irst Page</source>
+        <translation>&amp;Première page</translation>
+    </message>
+    <message>
+        <source>&amp;Previous Page</source>
+        <translation>Page &amp;précédente</translation>
+    </message>
+    <message>
+        <source>&amp;Next Page</source>
+        <translation>Page &amp;suivante</translation>
+    </message>
+    <message>
+        <source>&amp;Last Page</source>
+        <translation>&amp;Dernière page</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 existe déjà.
+Voulez-vous le remplacer ?</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n page file(s) of an earlier export would be replaced.
+Do you want to replace them?</source>
+        <translation>
+            <numerusform>%n fichier de page d&apos;un export précédent serait remplacé.
+Voulez-vous le remplacer ?</numerusform>
+            <numerusform>%n fichiers de page d&apos;un export précédent seraient remplacés.
+Voulez-vous les remplacer ?</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>TMainForm</name>
@@ -1496,10 +1611,6 @@
     <message>
         <source>files</source>
         <translation>fichiers</translation>
-    </message>
-    <message>
-        <source>Sheetcrafter %1</source>
-        <translation>Sheetcrafter %1</translation>
     </message>
     <message>
         <source>The folder %1 cannot be opened.</source>
@@ -2423,6 +2534,62 @@
     <message>
         <source>Others</source>
         <translation>Autres</translation>
+    </message>
+    <message>
+        <source>Date taken (long format)</source>
+        <translation>Date de prise de vue (format long)</translation>
+    </message>
+    <message>
+        <source>Date taken (short format)</source>
+        <translation>Date de prise de vue (format court)</translation>
+    </message>
+    <message>
+        <source>Time taken</source>
+        <translation>Heure de prise de vue</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Appareil</translation>
+    </message>
+    <message>
+        <source>Lens</source>
+        <translation>Objectif</translation>
+    </message>
+    <message>
+        <source>Exposure (aperture, shutter, ISO, focal length)</source>
+        <translation>Exposition (ouverture, vitesse, ISO, focale)</translation>
+    </message>
+    <message>
+        <source>Aperture</source>
+        <translation>Ouverture</translation>
+    </message>
+    <message>
+        <source>Shutter speed</source>
+        <translation>Vitesse d&apos;obturation</translation>
+    </message>
+    <message>
+        <source>ISO speed</source>
+        <translation>Sensibilité ISO</translation>
+    </message>
+    <message>
+        <source>Focal length</source>
+        <translation>Focale</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titre</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Keywords</source>
+        <translation>Mots-clés</translation>
+    </message>
+    <message>
+        <source>Photo data</source>
+        <translation>Données de la photo</translation>
     </message>
 </context>
 <context>
