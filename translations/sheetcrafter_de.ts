@@ -1102,6 +1102,33 @@
     </message>
 </context>
 <context>
+    <name>THttp</name>
+    <message>
+        <source>Only https:// addresses can be used: %1</source>
+        <translation>Nur https://-Adressen können verwendet werden: %1</translation>
+    </message>
+    <message>
+        <source>Not a web address: %1</source>
+        <translation>Keine Webadresse: %1</translation>
+    </message>
+    <message>
+        <source>The server %1 did not answer in time.</source>
+        <translation>Der Server %1 hat nicht rechtzeitig geantwortet.</translation>
+    </message>
+    <message>
+        <source>The file at %1 is larger than %2 MB.</source>
+        <translation>Die Datei unter %1 ist größer als %2 MB.</translation>
+    </message>
+    <message>
+        <source>The server answered %1 %2.</source>
+        <translation>Der Server antwortete %1 %2.</translation>
+    </message>
+    <message>
+        <source>The server sent no answer.</source>
+        <translation>Der Server hat keine Antwort gesendet.</translation>
+    </message>
+</context>
+<context>
     <name>TImageFormatOptionsForm</name>
     <message>
         <source>&amp;Quality (1-100):</source>
@@ -2766,6 +2793,53 @@ Möchten Sie sie ersetzen?</numerusform>
     <message>
         <source>Do not show this dialog again</source>
         <translation>Diesen Dialog nicht mehr anzeigen</translation>
+    </message>
+</context>
+<context>
+    <name>TdlgUpdateCheck</name>
+    <message>
+        <source>Check for Update</source>
+        <translation>Nach Update suchen</translation>
+    </message>
+    <message>
+        <source>Installed version:</source>
+        <translation>Installierte Version:</translation>
+    </message>
+    <message>
+        <source>Current version:</source>
+        <translation>Aktuelle Version:</translation>
+    </message>
+    <message>
+        <source>Download now</source>
+        <translation>Jetzt herunterladen</translation>
+    </message>
+    <message>
+        <source>Open download page</source>
+        <translation>Download-Seite öffnen</translation>
+    </message>
+    <message>
+        <source>You have the latest version!</source>
+        <translation>Sie haben die neueste Version!</translation>
+    </message>
+    <message>
+        <source>A newer version is available!</source>
+        <translation>Eine neuere Version ist verfügbar!</translation>
+    </message>
+    <message>
+        <source>Could not retrieve version information</source>
+        <translation>Versionsinformationen konnten nicht abgerufen werden</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>https://www.orvelan.com/download/</source>
+        <translation>https://www.orvelan.com/de/download/</translation>
+    </message>
+    <message>
+        <source>Could not open Browser</source>
+        <translation>Browser konnte nicht geöffnet werden</translation>
     </message>
 </context>
 <context>

@@ -1102,6 +1102,33 @@
     </message>
 </context>
 <context>
+    <name>THttp</name>
+    <message>
+        <source>Only https:// addresses can be used: %1</source>
+        <translation>Solo se pueden usar direcciones https://: %1</translation>
+    </message>
+    <message>
+        <source>Not a web address: %1</source>
+        <translation>No es una dirección web: %1</translation>
+    </message>
+    <message>
+        <source>The server %1 did not answer in time.</source>
+        <translation>El servidor %1 no respondió a tiempo.</translation>
+    </message>
+    <message>
+        <source>The file at %1 is larger than %2 MB.</source>
+        <translation>El archivo en %1 ocupa más de %2 MB.</translation>
+    </message>
+    <message>
+        <source>The server answered %1 %2.</source>
+        <translation>El servidor respondió %1 %2.</translation>
+    </message>
+    <message>
+        <source>The server sent no answer.</source>
+        <translation>El servidor no envió ninguna respuesta.</translation>
+    </message>
+</context>
+<context>
     <name>TImageFormatOptionsForm</name>
     <message>
         <source>&amp;Quality (1-100):</source>
@@ -2766,6 +2793,53 @@ Do you want to replace them?</source>
     <message>
         <source>Do not show this dialog again</source>
         <translation>No volver a mostrar este diálogo</translation>
+    </message>
+</context>
+<context>
+    <name>TdlgUpdateCheck</name>
+    <message>
+        <source>Check for Update</source>
+        <translation>Buscar actualizaciones</translation>
+    </message>
+    <message>
+        <source>Installed version:</source>
+        <translation>Versión instalada:</translation>
+    </message>
+    <message>
+        <source>Current version:</source>
+        <translation>Versión actual:</translation>
+    </message>
+    <message>
+        <source>Download now</source>
+        <translation>Descargar ahora</translation>
+    </message>
+    <message>
+        <source>Open download page</source>
+        <translation>Abrir la página de descarga</translation>
+    </message>
+    <message>
+        <source>You have the latest version!</source>
+        <translation>¡Tiene la versión más reciente!</translation>
+    </message>
+    <message>
+        <source>A newer version is available!</source>
+        <translation>¡Hay una versión más reciente!</translation>
+    </message>
+    <message>
+        <source>Could not retrieve version information</source>
+        <translation>No se pudo obtener la información de versión</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>https://www.orvelan.com/download/</source>
+        <translation>https://www.orvelan.com/es/download/</translation>
+    </message>
+    <message>
+        <source>Could not open Browser</source>
+        <translation>No se pudo abrir el navegador</translation>
     </message>
 </context>
 <context>

@@ -1102,6 +1102,33 @@
     </message>
 </context>
 <context>
+    <name>THttp</name>
+    <message>
+        <source>Only https:// addresses can be used: %1</source>
+        <translation>Seules les adresses https:// peuvent être utilisées : %1</translation>
+    </message>
+    <message>
+        <source>Not a web address: %1</source>
+        <translation>Ce n’est pas une adresse web : %1</translation>
+    </message>
+    <message>
+        <source>The server %1 did not answer in time.</source>
+        <translation>Le serveur %1 n’a pas répondu à temps.</translation>
+    </message>
+    <message>
+        <source>The file at %1 is larger than %2 MB.</source>
+        <translation>Le fichier à l’adresse %1 dépasse %2 Mo.</translation>
+    </message>
+    <message>
+        <source>The server answered %1 %2.</source>
+        <translation>Le serveur a répondu %1 %2.</translation>
+    </message>
+    <message>
+        <source>The server sent no answer.</source>
+        <translation>Le serveur n’a envoyé aucune réponse.</translation>
+    </message>
+</context>
+<context>
     <name>TImageFormatOptionsForm</name>
     <message>
         <source>&amp;Quality (1-100):</source>
@@ -2766,6 +2793,53 @@ Voulez-vous les remplacer ?</numerusform>
     <message>
         <source>Do not show this dialog again</source>
         <translation>Ne plus afficher cette boîte de dialogue</translation>
+    </message>
+</context>
+<context>
+    <name>TdlgUpdateCheck</name>
+    <message>
+        <source>Check for Update</source>
+        <translation>Rechercher une mise à jour</translation>
+    </message>
+    <message>
+        <source>Installed version:</source>
+        <translation>Version installée :</translation>
+    </message>
+    <message>
+        <source>Current version:</source>
+        <translation>Version actuelle :</translation>
+    </message>
+    <message>
+        <source>Download now</source>
+        <translation>Télécharger maintenant</translation>
+    </message>
+    <message>
+        <source>Open download page</source>
+        <translation>Ouvrir la page de téléchargement</translation>
+    </message>
+    <message>
+        <source>You have the latest version!</source>
+        <translation>Vous avez la dernière version !</translation>
+    </message>
+    <message>
+        <source>A newer version is available!</source>
+        <translation>Une version plus récente est disponible !</translation>
+    </message>
+    <message>
+        <source>Could not retrieve version information</source>
+        <translation>Impossible d’obtenir les informations de version</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>https://www.orvelan.com/download/</source>
+        <translation>https://www.orvelan.com/fr/download/</translation>
+    </message>
+    <message>
+        <source>Could not open Browser</source>
+        <translation>Impossible d’ouvrir le navigateur</translation>
     </message>
 </context>
 <context>

@@ -2,9 +2,11 @@
 #include "app/about.h"
 #include "services/help.h"
 #include "app/splash.h"
+#include "app/updatedialog.h"
 #include "browser/mainform.h"
 #include "browser/mainformlink.h"
 #include "browser/optionsform.h"
+#include "controls/modaldimmed.h"
 #include "engine/appstate.h"
 #include "engine/cellrender.h"
 #include "layout/layoutform.h"
@@ -82,10 +84,26 @@ TWindows::TWindows(TAppState &app) : m_app(app)
         layout->OpenOnStart = path;
         layout->exec();
     };
+    h.checkForUpdate = [this] { ShowModalDimmed(EnsureUpdateDialog(), main.get()); };
+    autoUpdate = std::make_unique<TAutoUpdateCheck>(
+        main.get(), [this] { return EnsureUpdateDialog(); }, [this] { return update != nullptr; },
+        [this] { ShowModalDimmed(update.get(), main.get()); });
+    h.scheduleUpdateCheck = [this] { autoUpdate->Schedule(m_app.settingsPaths, clock()); };
+}
+
+TdlgUpdateCheck *TWindows::EnsureUpdateDialog()
+{
+    if (!update) {
+        update = std::make_unique<TdlgUpdateCheck>(m_app.settingsPaths, main.get());
+        update->clock = [this] { return clock(); };
+    }
+    return update.get();
 }
 
 TWindows::~TWindows()
 {
+    autoUpdate.reset();
+    update.reset();
     // The layout window points at the printer.
     layout.reset();
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Start of the windows: what the program opens for its command-line
 // arguments when it is not running a headless command.
+#include <QDateTime>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QApplication;
@@ -13,6 +15,8 @@ class TPrinterCaps;
 class TStartPrinterQuery;
 class TdlgModeWizard;
 class TOptionsForm;
+class TdlgUpdateCheck;
+class TAutoUpdateCheck;
 struct TAppState;
 
 // What the arguments ask the windows to do.
@@ -33,11 +37,18 @@ public:
     explicit TWindows(TAppState &app);
     ~TWindows();
     void EnsureLayoutWindow();
+    TdlgUpdateCheck *EnsureUpdateDialog();
 
     std::unique_ptr<TMainForm> main;
     std::unique_ptr<TLayoutForm> layout;
     std::unique_ptr<TdlgModeWizard> wizard;
     std::unique_ptr<TOptionsForm> options;
+    // Made by the first automatic check or "Check for Update...", kept for
+    // the run (it asks the service once).
+    std::unique_ptr<TdlgUpdateCheck> update;
+    std::unique_ptr<TAutoUpdateCheck> autoUpdate;
+    // Today, for the automatic update check.
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
 private:
     TAppState &m_app;

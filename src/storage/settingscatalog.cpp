@@ -158,6 +158,7 @@ const std::vector<TSettingInfo> &SettingsCatalog()
         auto c = [&](const TColorSetting &s) { add(s.id, stInteger, QString::number(s.def)); };
         b(ShowPicture); i(ThumbWidth); i(ThumbHeight); f(ThumbAspect); b(ThumbsHideCaptions);
         b(ThumbsQuality); b(SpecificFolder); t(StartupFolder); b(DoubleClickViewer); i(ColorScheme);
+        t(UpdateUrl); b(AutoUpdateCheck);
         b(EnableCMS); b(ShowFilename); b(ShowFileData); b(ShowPrintMark); b(Reduce); b(Magnify);
         b(ResetZoom); b(MouseWheelZoom); b(MultiMonitor); i(ResampleQuality); i(RefMonPPI);
         i(FilenamePosTop); i(FilenamePosLeft); i(FiledataPosTop); i(FiledataPosLeft);

@@ -93,6 +93,11 @@ constexpr TBoolSetting SpecificFolder{{skProduct, "Options", "SpecificFolder"}, 
 constexpr TStringSetting StartupFolder{{skProduct, "Options", "StartupFolder"}, ""};
 constexpr TBoolSetting DoubleClickViewer{{skProduct, "Options", "DoubleClickViewer"}, true};
 constexpr TIntSetting ColorScheme{{skProduct, "Options", "ColorScheme"}, 2, 0, 7, orDefault};
+// The version service (an https:// address; packagers and tests point it
+// elsewhere) and whether it is asked a few seconds after the start.
+constexpr TStringSetting UpdateUrl{{skProduct, "Options", "UpdateUrl"},
+                                   "https://www.orvelan.com/releases/getversion.php?product=sheetcrafter"};
+constexpr TBoolSetting AutoUpdateCheck{{skProduct, "Options", "AutoUpdateCheck"}, true};
 
 // Product key, Viewer
 constexpr TBoolSetting EnableCMS{{skProduct, "Viewer", "EnableCMS"}, true};

@@ -26,21 +26,7 @@ bool WaitUntilLong(const std::function<bool()> &done)
     return testutil::waitUntil(done, 15000);
 }
 
-// Runs `step` on the modal window of type T as soon as it is up.
-template <class T>
-void WhenModal(std::function<void(T *)> step)
-{
-    auto *timer = new QTimer(qApp);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
-        if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            step(w);
-        }
-    });
-    timer->start();
-}
+using testutil::WhenModal;
 
 TEST(EndToEnd, MarksInTwoFoldersToALayout)
 {

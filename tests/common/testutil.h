@@ -1,6 +1,9 @@
 #pragma once
 // Helpers the tests share: temporary folders and picture fixtures.
+#include <QApplication>
 #include <QColor>
+#include <QPointer>
+#include <QTimer>
 #include <QImage>
 #include <QString>
 #include <QTemporaryDir>
@@ -36,5 +39,24 @@ bool writeFile(const QString &path, const QByteArray &content, bool old = false)
 // whether it held. Use it with ASSERT_TRUE: Qt's QTRY_ macros report to QTest,
 // not to the test runner, so a timeout inside them passes unnoticed.
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 10000);
+
+// Runs `step` on the modal window of type T as soon as it is up (call it
+// before the code that runs the window). Returns the timer that waits, to be
+// deleted when no such window came.
+template <class T>
+QPointer<QTimer> WhenModal(std::function<void(T *)> step)
+{
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, step] {
+        if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            step(w);
+        }
+    });
+    timer->start();
+    return timer;
+}
 
 }  // namespace testutil
