@@ -512,6 +512,45 @@
     </message>
 </context>
 <context>
+    <name>TArchive</name>
+    <message>
+        <source>The archive %1 cannot be read: %2</source>
+        <translation>Das Archiv %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>The archive %1 is damaged: %2</source>
+        <translation>Das Archiv %1 ist beschädigt: %2</translation>
+    </message>
+    <message>
+        <source>The archive %1 unpacks to more than %2 times its own size and is not opened.</source>
+        <translation>Das Archiv %1 entpackt sich auf mehr als das %2-Fache seiner Größe und wird nicht geöffnet.</translation>
+    </message>
+    <message>
+        <source>The archive %1 has no folder %2.</source>
+        <translation>Das Archiv %1 hat keinen Ordner %2.</translation>
+    </message>
+    <message>
+        <source>%1 is not a safe name within an archive.</source>
+        <translation>%1 ist kein sicherer Name in einem Archiv.</translation>
+    </message>
+    <message>
+        <source>%1 is not a picture file (a folder, a link or a device).</source>
+        <translation>%1 ist keine Bilddatei (ein Ordner, eine Verknüpfung oder ein Gerät).</translation>
+    </message>
+    <message>
+        <source>%1 is larger than %2 MB and is not extracted.</source>
+        <translation>%1 ist größer als %2 MB und wird nicht entpackt.</translation>
+    </message>
+    <message>
+        <source>%1 is empty.</source>
+        <translation>%1 ist leer.</translation>
+    </message>
+    <message>
+        <source>%1 is not in the archive.</source>
+        <translation>%1 ist nicht im Archiv.</translation>
+    </message>
+</context>
+<context>
     <name>TCellEditor</name>
     <message>
         <source>Manual labeling</source>
@@ -2439,6 +2478,44 @@ Möchten Sie sie ersetzen?</numerusform>
     <message>
         <source>More...</source>
         <translation>Weitere...</translation>
+    </message>
+</context>
+<context>
+    <name>TSourceCache</name>
+    <message>
+        <source>The folder %1 cannot be made.</source>
+        <translation>Der Ordner %1 kann nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>The folder %1 is not a private folder of this user.</source>
+        <translation>Der Ordner %1 ist kein privater Ordner dieses Benutzers.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be made private.</source>
+        <translation>Der Ordner %1 kann nicht privat gemacht werden.</translation>
+    </message>
+</context>
+<context>
+    <name>TSourceResolve</name>
+    <message>
+        <source>%1 has not been copied yet.</source>
+        <translation>%1 wurde noch nicht kopiert.</translation>
+    </message>
+    <message>
+        <source>%1 is not a file.</source>
+        <translation>%1 ist keine Datei.</translation>
+    </message>
+    <message>
+        <source>%1 is empty.</source>
+        <translation>%1 ist leer.</translation>
+    </message>
+    <message>
+        <source>FTP addresses are not supported: %1</source>
+        <translation>FTP-Adressen werden nicht unterstützt: %1</translation>
+    </message>
+    <message>
+        <source>Addresses of this kind are not supported: %1</source>
+        <translation>Adressen dieser Art werden nicht unterstützt: %1</translation>
     </message>
 </context>
 <context>

@@ -512,6 +512,45 @@
     </message>
 </context>
 <context>
+    <name>TArchive</name>
+    <message>
+        <source>The archive %1 cannot be read: %2</source>
+        <translation>No se puede leer el archivo comprimido %1: %2</translation>
+    </message>
+    <message>
+        <source>The archive %1 is damaged: %2</source>
+        <translation>El archivo comprimido %1 está dañado: %2</translation>
+    </message>
+    <message>
+        <source>The archive %1 unpacks to more than %2 times its own size and is not opened.</source>
+        <translation>El archivo comprimido %1 se descomprime a más de %2 veces su tamaño y no se abre.</translation>
+    </message>
+    <message>
+        <source>The archive %1 has no folder %2.</source>
+        <translation>El archivo comprimido %1 no tiene la carpeta %2.</translation>
+    </message>
+    <message>
+        <source>%1 is not a safe name within an archive.</source>
+        <translation>%1 no es un nombre seguro dentro de un archivo comprimido.</translation>
+    </message>
+    <message>
+        <source>%1 is not a picture file (a folder, a link or a device).</source>
+        <translation>%1 no es un archivo de imagen (una carpeta, un enlace o un dispositivo).</translation>
+    </message>
+    <message>
+        <source>%1 is larger than %2 MB and is not extracted.</source>
+        <translation>%1 ocupa más de %2 MB y no se extrae.</translation>
+    </message>
+    <message>
+        <source>%1 is empty.</source>
+        <translation>%1 está vacío.</translation>
+    </message>
+    <message>
+        <source>%1 is not in the archive.</source>
+        <translation>%1 no está en el archivo comprimido.</translation>
+    </message>
+</context>
+<context>
     <name>TCellEditor</name>
     <message>
         <source>Manual labeling</source>
@@ -2439,6 +2478,44 @@ Do you want to replace them?</source>
     <message>
         <source>More...</source>
         <translation>Más...</translation>
+    </message>
+</context>
+<context>
+    <name>TSourceCache</name>
+    <message>
+        <source>The folder %1 cannot be made.</source>
+        <translation>No se puede crear la carpeta %1.</translation>
+    </message>
+    <message>
+        <source>The folder %1 is not a private folder of this user.</source>
+        <translation>La carpeta %1 no es una carpeta privada de este usuario.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be made private.</source>
+        <translation>No se puede hacer privada la carpeta %1.</translation>
+    </message>
+</context>
+<context>
+    <name>TSourceResolve</name>
+    <message>
+        <source>%1 has not been copied yet.</source>
+        <translation>%1 aún no se ha copiado.</translation>
+    </message>
+    <message>
+        <source>%1 is not a file.</source>
+        <translation>%1 no es un archivo.</translation>
+    </message>
+    <message>
+        <source>%1 is empty.</source>
+        <translation>%1 está vacío.</translation>
+    </message>
+    <message>
+        <source>FTP addresses are not supported: %1</source>
+        <translation>Las direcciones FTP no son compatibles: %1</translation>
+    </message>
+    <message>
+        <source>Addresses of this kind are not supported: %1</source>
+        <translation>Las direcciones de este tipo no son compatibles: %1</translation>
     </message>
 </context>
 <context>

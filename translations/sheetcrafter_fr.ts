@@ -512,6 +512,45 @@
     </message>
 </context>
 <context>
+    <name>TArchive</name>
+    <message>
+        <source>The archive %1 cannot be read: %2</source>
+        <translation>Impossible de lire l’archive %1 : %2</translation>
+    </message>
+    <message>
+        <source>The archive %1 is damaged: %2</source>
+        <translation>L’archive %1 est endommagée : %2</translation>
+    </message>
+    <message>
+        <source>The archive %1 unpacks to more than %2 times its own size and is not opened.</source>
+        <translation>L’archive %1 se décompresse à plus de %2 fois sa taille et n’est pas ouverte.</translation>
+    </message>
+    <message>
+        <source>The archive %1 has no folder %2.</source>
+        <translation>L’archive %1 n’a pas de dossier %2.</translation>
+    </message>
+    <message>
+        <source>%1 is not a safe name within an archive.</source>
+        <translation>%1 n’est pas un nom sûr dans une archive.</translation>
+    </message>
+    <message>
+        <source>%1 is not a picture file (a folder, a link or a device).</source>
+        <translation>%1 n’est pas un fichier image (un dossier, un lien ou un périphérique).</translation>
+    </message>
+    <message>
+        <source>%1 is larger than %2 MB and is not extracted.</source>
+        <translation>%1 dépasse %2 Mo et n’est pas extrait.</translation>
+    </message>
+    <message>
+        <source>%1 is empty.</source>
+        <translation>%1 est vide.</translation>
+    </message>
+    <message>
+        <source>%1 is not in the archive.</source>
+        <translation>%1 n’est pas dans l’archive.</translation>
+    </message>
+</context>
+<context>
     <name>TCellEditor</name>
     <message>
         <source>Manual labeling</source>
@@ -2439,6 +2478,44 @@ Voulez-vous les remplacer ?</numerusform>
     <message>
         <source>More...</source>
         <translation>Plus...</translation>
+    </message>
+</context>
+<context>
+    <name>TSourceCache</name>
+    <message>
+        <source>The folder %1 cannot be made.</source>
+        <translation>Impossible de créer le dossier %1.</translation>
+    </message>
+    <message>
+        <source>The folder %1 is not a private folder of this user.</source>
+        <translation>Le dossier %1 n’est pas un dossier privé de cet utilisateur.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be made private.</source>
+        <translation>Impossible de rendre le dossier %1 privé.</translation>
+    </message>
+</context>
+<context>
+    <name>TSourceResolve</name>
+    <message>
+        <source>%1 has not been copied yet.</source>
+        <translation>%1 n’a pas encore été copié.</translation>
+    </message>
+    <message>
+        <source>%1 is not a file.</source>
+        <translation>%1 n’est pas un fichier.</translation>
+    </message>
+    <message>
+        <source>%1 is empty.</source>
+        <translation>%1 est vide.</translation>
+    </message>
+    <message>
+        <source>FTP addresses are not supported: %1</source>
+        <translation>Les adresses FTP ne sont pas prises en charge : %1</translation>
+    </message>
+    <message>
+        <source>Addresses of this kind are not supported: %1</source>
+        <translation>Les adresses de ce type ne sont pas prises en charge : %1</translation>
     </message>
 </context>
 <context>

@@ -5,8 +5,10 @@
 #include "engine/geometry.h"
 #include "output/imagewriter.h"
 #include "output/outputidentity.h"
+#include "platform/archive.h"
 #include "platform/colour.h"
 #include "platform/rawnames.h"
+#include "platform/sourceresolve.h"
 #include "services/language.h"
 #include "output/pageloop.h"
 #include "output/printsink.h"
@@ -426,7 +428,26 @@ void ApplySets(const TExportOptions &o, TLayoutSettings &s)
 void AddInputs(const QStringList &inputs, TPictureRecList &pictures)
 {
     for (const QString &in : inputs) {
+        // A picture at a web address or inside a zip archive: its local
+        // copy is made now, so a failure is told by its reason.
+        if (NeedsLocalCopy(in)) {
+            QString why;
+            if (ResolvePathToLocalFile(in, &why).isEmpty())
+                throw TUsageError{why};
+            pictures.Add(in, false);
+            continue;
+        }
         const QFileInfo fi(in);
+        // A zip archive counts as a folder.
+        if (IsZipArchiveFile(in)) {
+            QStringList files;
+            QString error;
+            if (!ScanArchive(fi.absoluteFilePath(), files, PictureExtensions(), &error))
+                throw TUsageError{error};
+            for (const QString &f : files)
+                pictures.Add(f, false);
+            continue;
+        }
         if (!fi.exists())
             throw TUsageError{QStringLiteral("%1: no such file or folder").arg(in)};
         if (fi.isDir()) {
@@ -557,9 +578,12 @@ int RunExport(const QStringList &args)
                 PrintErr(error);
                 return ExitFailed;
             }
-            for (const QString &missing : report.missing)
-                PrintErr(QStringLiteral("warning: %1: not found; left out of the layout")
-                             .arg(QDir::toNativeSeparators(missing)));
+            for (const QString &missing : report.missing) {
+                const QString why = report.reasons.value(missing);
+                PrintErr(why.isEmpty() ? QStringLiteral("warning: %1: not found; left out of the layout")
+                                             .arg(QDir::toNativeSeparators(missing))
+                                       : QStringLiteral("warning: %1; left out of the layout").arg(why));
+            }
             // Nothing to lay out: say why, in the project's terms.
             if (app.pictures.PictureCount() == 0 && (!o.output.isEmpty() || o.printQueue)) {
                 PrintErr(report.missing.isEmpty()

@@ -1,6 +1,6 @@
 #include "app/updatedialog.h"
 #include "app/about.h"
-#include "app/help.h"
+#include "services/help.h"
 #include "platform/fileinfo.h"
 #include "storage/settingscatalog.h"
 #include <QGridLayout>

@@ -39,7 +39,7 @@ TItemKind ItemKindOf(const QString &path, bool isDir, bool isLink)
     const QString ext = ItemExtension(path);
     if (isLink && isDir)
         return TItemKind::Link;
-    if (isDir && ext != QLatin1String(".zip"))
+    if (isDir)
         return TItemKind::Folder;
     if (ext == QLatin1String(".kvl"))
         return TItemKind::Project;

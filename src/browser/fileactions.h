@@ -11,8 +11,8 @@ QString FileCountStatus(int files, qint64 bytes, const QLocale &locale = QLocale
 
 // Item kinds as the list's keys and double clicks tell them apart.
 enum class TItemKind { Folder, Link, Project, Picture, Other };
-// `path` of an item; `isDir` and `isLink` from the file system. A ".zip"
-// archive counts as a file.
+// `path` of an item; `isDir` and `isLink` as the folder scanner lists them.
+// A ".zip" archive, listed as a folder, is entered like one.
 TItemKind ItemKindOf(const QString &path, bool isDir, bool isLink);
 
 enum class TItemAction {

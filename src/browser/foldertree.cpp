@@ -377,7 +377,11 @@ void TFolderTree::populate(QTreeWidgetItem *item)
                     if (!e.isDir || (e.isHidden && !m_showHidden))
                         continue;
                     present.insert(e.name);
-                    childNamed(node, e.name, true);
+                    QTreeWidgetItem *child = childNamed(node, e.name, true);
+                    // A zip archive is a folder here, with an archive's icon.
+                    if (e.isArchive)
+                        child->setIcon(0, QIcon::fromTheme(QStringLiteral("package-x-generic"),
+                                                           style()->standardIcon(QStyle::SP_DirIcon)));
                 }
                 // Remove nodes of folders that are gone, unless on the way to
                 // the current one.

@@ -13,6 +13,7 @@
 #include "engine/appstate.h"
 #include "engine/extensions.h"
 #include "engine/picturelist.h"
+#include "platform/archive.h"
 #include "platform/folderscan.h"
 #include "storage/settingscatalog.h"
 #include <QAction>
@@ -57,9 +58,10 @@ using namespace mainform_detail;
 
 namespace {
 
+// A zip archive or a folder inside one.
 bool IsZipFolder(const QString &folder)
 {
-    return LowerExt(folder) == QLatin1String(".zip");
+    return IsArchiveFolder(folder);
 }
 
 QString WithSlash(const QString &folder)
@@ -244,7 +246,8 @@ void TMainForm::BrowseTo(const QString &folder)
     ShellList->setCursor(Qt::BusyCursor);
 }
 
-void TMainForm::onFolderScanned(quint64 gen, const QString &folder, const QList<TFolderEntry> &entries, bool ok)
+void TMainForm::onFolderScanned(quint64 gen, const QString &folder, const QList<TFolderEntry> &entries, bool ok,
+                                const QString &error)
 {
     if (gen != m_pendingGeneration)
         return;
@@ -255,7 +258,8 @@ void TMainForm::onFolderScanned(quint64 gen, const QString &folder, const QList<
             BrowseTo(m_startCandidates.takeFirst());
             return;
         }
-        laStatus->setText(tr("The folder %1 cannot be opened.").arg(QDir::toNativeSeparators(folder)));
+        laStatus->setText(error.isEmpty() ? tr("The folder %1 cannot be opened.").arg(QDir::toNativeSeparators(folder))
+                                          : error);
         // Keep the tree on the folder that is still shown.
         if (!m_model->Folder().isEmpty())
             ShellTree->SelectPath(m_model->Folder());

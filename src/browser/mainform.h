@@ -209,7 +209,8 @@ private:
     // Saved columns put back on a folder's columns (of the six kept).
     static constexpr int kRestoredColumns = 5;
     void onSelectionChanged();
-    void onFolderScanned(quint64 gen, const QString &folder, const QList<struct TFolderEntry> &entries, bool ok);
+    void onFolderScanned(quint64 gen, const QString &folder, const QList<struct TFolderEntry> &entries, bool ok,
+                         const QString &error);
     void leaveFolder();
     // `again`: the folder shown was read anew; its marks are already set.
     void enterFolder(const QString &folder, bool again);

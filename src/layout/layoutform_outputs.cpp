@@ -521,8 +521,10 @@ void TLayoutForm::ProjectArrived(int request, const QString &fn, TProjectRead re
         ChooseStartTab(m_projectPreselected);
     m_browser.ProjectMarksChanged(m_app);
     if (report.missing.size() == 1) {
+        const QString why = report.reasons.value(report.missing.first());
         Message(tr("Open Layout"),
-                tr("Could not find the file %1").arg(QFileInfo(report.missing.first()).fileName()),
+                why.isEmpty() ? tr("Could not find the file %1").arg(QFileInfo(report.missing.first()).fileName())
+                              : why,
                 true);
     } else if (report.missing.size() > 1) {
         if (!m_report)
@@ -530,7 +532,11 @@ void TLayoutForm::ProjectArrived(int request, const QString &fn, TProjectRead re
         QStringList lines;
         lines << tr("%1 files could not be found").arg(report.missing.size()) +
                      QLatin1Char(':');
-        lines << report.missing;
+        // A picture that could not be had for a reason says which.
+        for (const QString &m : std::as_const(report.missing)) {
+            const QString why = report.reasons.value(m);
+            lines << (why.isEmpty() ? m : m + QStringLiteral(" \u2014 ") + why);
+        }
         m_report->LoadLines(lines);
         RunDialog(m_report, [&] { return ShowModalDimmed(m_report, this); });
     }

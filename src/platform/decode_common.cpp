@@ -1,6 +1,7 @@
 #include "platform/decode_common.h"
 #include "platform/colour.h"
 #include "platform/decodebudget.h"
+#include "platform/sourceresolve.h"
 #include <QFile>
 #include <QTransform>
 #include <algorithm>
@@ -26,7 +27,15 @@ bool TPictureFile::open(const QString &path)
 {
     if (m_fd >= 0 || path.isEmpty())
         return false;
-    const QByteArray name = QFile::encodeName(path);
+    // A picture inside an archive or at a web address is read from its
+    // local copy.
+    QString local = path;
+    if (NeedsLocalCopy(path)) {
+        local = ResolvePathToLocalFile(path);
+        if (local.isEmpty())
+            return false;
+    }
+    const QByteArray name = QFile::encodeName(local);
     struct stat st {};
     // Looking first keeps us from opening devices at all (opening some of
     // them has side effects); the check after opening closes the gap in
@@ -45,7 +54,7 @@ bool TPictureFile::open(const QString &path)
     }
     m_fd = fd;
     m_size = st.st_size;
-    m_path = path;
+    m_path = local;
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/folderscan.h"
+#include "platform/archive.h"
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -86,9 +87,10 @@ quint64 TFolderScanner::scan(const QString &folder, int flags)
     auto relay = m_relay;
     RunDetached([relay, gen, folder, flags] {
         QList<TFolderEntry> entries;
-        const bool ok = ReadFolder(folder, flags, entries);
-        relay->post(gen, [gen, folder, entries = std::move(entries), ok](TFolderScanner *s) {
-            emit s->folderScanned(gen, folder, entries, ok);
+        QString error;
+        const bool ok = ReadFolder(folder, flags, entries, &error);
+        relay->post(gen, [gen, folder, entries = std::move(entries), ok, error](TFolderScanner *s) {
+            emit s->folderScanned(gen, folder, entries, ok, error);
         });
     });
     return gen;
@@ -100,7 +102,7 @@ quint64 TFolderScanner::checkFolder(const QString &folder)
     m_relay->latest.store(gen);
     auto relay = m_relay;
     RunDetached([relay, gen, folder] {
-        const bool exists = !folder.isEmpty() && QFileInfo(folder).isDir();
+        const bool exists = IsBrowsableFolder(folder);
         relay->post(gen, [gen, folder, exists](TFolderScanner *s) { emit s->folderChecked(gen, folder, exists); });
     });
     return gen;
@@ -120,15 +122,57 @@ quint64 TFolderScanner::listVolumes()
     return gen;
 }
 
-bool TFolderScanner::ReadFolder(const QString &folder, int flags, QList<TFolderEntry> &entries)
+namespace {
+
+bool ReadArchiveFolder(const QString &archive, const QString &inner, int flags, QList<TFolderEntry> &entries,
+                       QString *error)
+{
+    QList<TArchiveEntry> members;
+    if (!ListArchiveFolder(archive, inner, members, error))
+        return false;
+    for (const TArchiveEntry &m : std::as_const(members)) {
+        if ((flags & sfFoldersOnly) && !m.isDir)
+            continue;
+        TFolderEntry e;
+        e.name = m.name;
+        e.isDir = m.isDir;
+        e.isHidden = m.name.startsWith(QLatin1Char('.'));
+        e.size = m.size;
+        e.modified = m.modified;
+        entries.append(std::move(e));
+    }
+    TFolderScanner::SortEntries(entries);
+    return true;
+}
+
+}  // namespace
+
+bool TFolderScanner::IsBrowsableFolder(const QString &folder)
+{
+    if (folder.isEmpty())
+        return false;
+    if (QFileInfo(folder).isDir())
+        return true;
+    QString archive, inner;
+    if (!SplitArchivePath(folder, &archive, &inner))
+        return false;
+    QList<TArchiveEntry> members;
+    return ListArchiveFolder(archive, inner, members);
+}
+
+bool TFolderScanner::ReadFolder(const QString &folder, int flags, QList<TFolderEntry> &entries, QString *error)
 {
     entries.clear();
+    if (MayBeInsideArchive(folder)) {
+        QString archive, inner;
+        if (SplitArchivePath(folder, &archive, &inner))
+            return ReadArchiveFolder(archive, inner, flags, entries, error);
+    }
     const QFileInfo dirInfo(folder);
     if (folder.isEmpty() || !dirInfo.isDir() || !dirInfo.isReadable())
         return false;
-    QDir::Filters filter = QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
-    if (!(flags & sfFoldersOnly))
-        filter |= QDir::Files;
+    QDir::Filters filter = QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System | QDir::Files;
+    // The folder tree wants folders, and zip archives, which it shows as folders.
     QDirIterator it(folder, filter);
     while (it.hasNext()) {
         it.next();
@@ -137,11 +181,15 @@ bool TFolderScanner::ReadFolder(const QString &folder, int flags, QList<TFolderE
         e.name = fi.fileName();
         e.isLink = fi.isSymLink();
         e.isDir = fi.isDir();
+        // Zip archives are entered like folders.
+        e.isArchive = !e.isDir && fi.isFile() && e.name.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive);
         // A dangling link is neither a file nor a folder; it is listed as a file.
-        if ((flags & sfFoldersOnly) && !e.isDir)
+        if ((flags & sfFoldersOnly) && !e.isDir && !e.isArchive)
             continue;
         e.isHidden = e.name.startsWith(QLatin1Char('.'));
         e.size = e.isDir ? 0 : fi.size();
+        if (e.isArchive)
+            e.isDir = true;
         e.modified = fi.lastModified();
         entries.append(std::move(e));
     }

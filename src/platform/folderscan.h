@@ -19,6 +19,9 @@ struct TFolderEntry {
     bool isDir = false;
     bool isLink = false;    // a symbolic link (to a file or a folder)
     bool isHidden = false;  // name begins with '.'
+    // A zip archive, listed as a folder that can be entered; `size` is the
+    // archive's.
+    bool isArchive = false;
     qint64 size = 0;        // bytes; 0 for folders
     QDateTime modified;
 };
@@ -60,14 +63,21 @@ public:
     // point, so the order is total.
     static int NaturalCompare(const QString &a, const QString &b);
     // Reads a folder on the calling thread; what scan() runs in the
-    // background. False when the folder cannot be read.
-    static bool ReadFolder(const QString &folder, int flags, QList<TFolderEntry> &entries);
+    // background. False when the folder cannot be read (why, when the reason
+    // is worth telling: an archive that is damaged or refused). A zip file
+    // is a folder: its entries are listed from the archive.
+    static bool ReadFolder(const QString &folder, int flags, QList<TFolderEntry> &entries,
+                           QString *error = nullptr);
+    // Whether `folder` can be entered: a folder, a zip archive or a folder
+    // inside one.
+    static bool IsBrowsableFolder(const QString &folder);
     static QList<TVolumeEntry> ReadVolumes();
 
 signals:
-    // `ok` false: the folder does not exist or cannot be read.
+    // `ok` false: the folder does not exist or cannot be read; `error` says
+    // why when there is more to say than that.
     void folderScanned(quint64 generation, const QString &folder, const QList<TFolderEntry> &entries,
-                       bool ok);
+                       bool ok, const QString &error = QString());
     void folderChecked(quint64 generation, const QString &folder, bool exists);
     void volumesListed(quint64 generation, const QList<TVolumeEntry> &volumes);
 

@@ -1,4 +1,5 @@
 #include "platform/thumbnailer.h"
+#include "platform/sourceresolve.h"
 #include "platform/picturedecode.h"
 #include "platform/thumbexif.h"
 #include <QFileInfo>
@@ -211,6 +212,20 @@ QImage TThumbnailer::make(const TTake &job, const TThumbStore &store, bool highQ
                           const TDecodeFn &decode) const
 {
     const TThumbSize bucket = ThumbSizeFor(job.size);
+    if (NeedsLocalCopy(job.path)) {
+        // A picture of a zip folder: made from its local copy each time and
+        // kept out of the shared store, whose entries would outlive the copy.
+        const QString local = ResolvePathToLocalFile(job.path);
+        if (local.isEmpty())
+            return QImage();
+        if (!highQuality) {
+            const QImage embedded = EmbeddedExifThumbnail(local);
+            if (!embedded.isNull() && std::max(embedded.width(), embedded.height()) >= job.size)
+                return fitTo(embedded, job.size);
+        }
+        const QImage decoded = decode(local, int(bucket));
+        return decoded.isNull() ? QImage() : fitTo(decoded, job.size);
+    }
     if (job.forget) {
         store.forget(job.path);
     } else {

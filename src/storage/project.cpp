@@ -250,7 +250,7 @@ void readProject(const QString &fn, TProjectContent &p, const TProjectLoadOption
         if (options.stopped && options.stopped())
             throw EProjectStopped{};
         QString name = names.at(i);
-        if (filesys && !name.isEmpty() && !QFileInfo(name).isFile()) {
+        if (filesys && !name.isEmpty() && !NeedsLocalCopy(name) && !QFileInfo(name).isFile()) {
             const QByteArray bytes = codepage::canEncode(name) ? codepage::fromUnicode(name) : QByteArray();
             const QString byBytes = FileByBytes(bytes);
             // A project moved together with its pictures finds them beside it.
@@ -261,11 +261,22 @@ void readProject(const QString &fn, TProjectContent &p, const TProjectLoadOption
                    : !beside.isEmpty() ? beside
                                        : projectFolder + QLatin1Char('/') + fileNamePart(name);
         }
-        if (!name.isEmpty() && (!filesys || !QFileInfo(name).isFile()) && !listed(name)) {
+        // Pictures of zip archives and web addresses are copied here (the
+        // read runs on a worker); what cannot be had is missing, with why.
+        const bool copied = !name.isEmpty() && NeedsLocalCopy(name);
+        if (copied) {
+            QString why;
+            if (ResolvePathToLocalFile(name, &why).isEmpty()) {
+                p.report.missing.append(names.at(i));
+                if (!why.isEmpty())
+                    p.report.reasons.insert(names.at(i), why);
+                continue;
+            }
+        } else if (!name.isEmpty() && (!filesys || !QFileInfo(name).isFile()) && !listed(name)) {
             p.report.missing.append(names.at(i));
             continue;
         }
-        const PPictureRec rec = p.pictures.Add(name, filesys);
+        const PPictureRec rec = p.pictures.Add(name, filesys && !copied);
 
         // Values as stored, kept within what the layout can use: spans of at
         // least one cell and at most the largest grid, quarter turns, zoom

@@ -19,6 +19,7 @@
 // Cyrillic, Chinese ...) are written as UTF-8 with a byte-order mark, which
 // readers of the format recognise, so no picture is lost to "?".
 #include "engine/appstate.h"
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -36,11 +37,16 @@ struct TProjectReport {
     // Everything that could not be found: the background or logo image as
     // stored, then the pictures as stored, in layout order.
     QStringList missing;
+    // Why an entry of `missing` could not be had, when there is more to say
+    // than that it is not there (an FTP address, a refused archive, a
+    // download that failed), by the entry as stored.
+    QHash<QString, QString> reasons;
 };
 
 struct TProjectLoadOptions {
-    // Whether the browser lists an item of that path (pictures inside a
-    // ".zip" folder are found only this way). Unset: an item of an archive
+    // Whether the browser lists an item of that path. Pictures inside zip
+    // archives and at web addresses are not asked about: they count as
+    // found when their local copy can be had. Unset: an item of an archive
     // folder counts as listed when a local copy of it can be had
     // (ResolvePathToLocalFile); a missing plain file is missing.
     std::function<bool(const QString &)> isPathInFileList;

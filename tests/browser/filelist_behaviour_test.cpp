@@ -86,8 +86,8 @@ TEST(FileListKeys, ActionsByItemKind)
          TItemAction::Viewer},
         {"/p/c.txt", false, false, TItemKind::Other, TItemAction::DefaultProgram, TItemAction::DefaultProgram,
          TItemAction::Viewer},
-        {"/p/d.zip", true, false, TItemKind::Other, TItemAction::DefaultProgram, TItemAction::DefaultProgram,
-         TItemAction::Viewer},
+        {"/p/d.zip", true, false, TItemKind::Folder, TItemAction::OpenFolder, TItemAction::OpenFolder,
+         TItemAction::OpenFolder},
     };
     for (const Case &c : cases) {
         const TItemKind kind = ItemKindOf(QString::fromLatin1(c.path), c.isDir, c.isLink);

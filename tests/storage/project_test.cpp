@@ -10,6 +10,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include "common/httpsserver.h"
+#include "common/testzip.h"
+#include "platform/sourcecache.h"
+#include <QSslConfiguration>
+#include <QtConcurrent>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <functional>
@@ -576,30 +581,59 @@ TEST_F(ProjectTest, MissingPicturesAndBackgroundAreReported)
     EXPECT_EQ(MissingFilesText({}), QString());
 }
 
-TEST_F(ProjectTest, ArchiveFolderEntriesAreFoundThroughTheBrowsersListing)
+// A project of pictures from a zip archive, a web address, an FTP address
+// and the file system: what can be had is copied and laid out, the report
+// names only what is really missing, with why where there is more to say.
+TEST_F(ProjectTest, PicturesFromArchivesAndTheWebAreCopied)
 {
+    testutil::THttpsServer server;
+    QString why;
+    if (!server.Start(&why))
+        GTEST_SKIP() << why.toStdString();
+    server.TrustByDefault();
+    SetSourceCacheFolder(root + "/cache");
+    server.Answer("/web.png", {200, testutil::PictureBytes("png", 40, 30), 0, 0, false});
+
     const QString zip = root + "/album.zip";
-    QFile(zip).open(QIODevice::WriteOnly);  // only needs to exist as the browser's folder
-    const QString path = root + "/zip.kvl";
+    ASSERT_TRUE(testutil::WriteZip(zip, {{testutil::TZipMember::File, "in/two.jpg", testutil::PictureBytes("jpg", 20, 10), {}}}));
+    const QString plain = picture(root + "/photos", "plain.png");
+    const QString web = server.Url("/web.png").toString();
+    const QStringList stored = {zip + "/in/one.jpg", zip + "/in/two.jpg", web, server.Url("/gone.png").toString(),
+                                "ftp://example.org/pic.jpg", plain};
+    const QString path = root + "/mixed.kvl";
     {
         RawProject p(path);
-        p.df.WriteData("", "CurrentPidl", EncodeFolderItem(zip));
-        p.names({zip + "/one.jpg", zip + "/two.jpg"});
+        p.df.WriteData("", "CurrentPidl", EncodeFolderItem(root));
+        p.names(stored);
     }
     TProjectLoadOptions options;
-    QStringList asked;
-    options.isPathInFileList = [&](const QString &name) {
-        asked << name;
-        return name.endsWith("two.jpg");
-    };
+    // The window's listing is not asked for copied pictures.
+    options.isPathInFileList = [](const QString &) { return false; };
     TAppState back;
     TProjectReport report;
-    ASSERT_TRUE(LoadProject(back, path, &report, nullptr, options));
-    EXPECT_EQ(back.browserFolder, zip);
-    EXPECT_EQ(asked, QStringList({zip + "/one.jpg", zip + "/two.jpg"}));
-    EXPECT_EQ(report.missing, QStringList{zip + "/one.jpg"});
-    ASSERT_EQ(back.pictures.Count(), 1);
-    EXPECT_EQ(back.pictures[0]->sourcefilepath, zip + "/two.jpg");
+    QString error;
+    const bool loaded = QtConcurrent::run([&] { return LoadProject(back, path, &report, &error, options); }).result();
+    SetSourceCacheFolder(QString());
+    ASSERT_TRUE(loaded) << error.toStdString();
+
+    EXPECT_EQ(report.missing, QStringList({stored[0], stored[3], stored[4]}));
+    EXPECT_TRUE(report.reasons.value(stored[4]).contains("FTP addresses are not supported"));
+    EXPECT_TRUE(report.reasons.value(stored[0]).contains("not in the archive"));
+    EXPECT_TRUE(report.reasons.value(stored[3]).contains("404"));
+    ASSERT_EQ(back.pictures.Count(), 3);
+    const QSize sizes[] = {{20, 10}, {40, 30}, {0, 0}};
+    for (int i = 0; i < 3; ++i) {
+        const PPictureRec r = back.pictures[i];
+        SCOPED_TRACE(r->sourcefilepath.toStdString());
+        EXPECT_EQ(r->sourcefilepath, stored[i == 0 ? 1 : i == 1 ? 2 : 5]);
+        if (i < 2) {
+            EXPECT_TRUE(r->filename.startsWith(root + "/cache/")) << r->filename.toStdString();
+            EXPECT_EQ(QSize(r->width, r->height), sizes[i]);
+            EXPECT_GT(r->filesize, 0);
+        } else {
+            EXPECT_EQ(r->filename, plain);
+        }
+    }
 }
 
 TEST_F(ProjectTest, ScrambledProjectIsRead)
