@@ -13,6 +13,7 @@ class TPrinterCaps;
 class TStartPrinterQuery;
 class TdlgModeWizard;
 class TOptionsForm;
+class TFullScreenForm;
 struct TAppState;
 
 // What the arguments ask the windows to do.
@@ -38,6 +39,8 @@ public:
     std::unique_ptr<TLayoutForm> layout;
     std::unique_ptr<TdlgModeWizard> wizard;
     std::unique_ptr<TOptionsForm> options;
+    // Made with the main window and kept for the run; gone before it.
+    std::unique_ptr<TFullScreenForm> viewer;
 
 private:
     TAppState &m_app;
