@@ -119,7 +119,7 @@ void Press(QWidget *w, int key)
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen:size=1920x1080");
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir tmp;
     QString folder = QCoreApplication::arguments().value(1);
@@ -139,7 +139,8 @@ int main(int argc, char **argv)
     state.prefs.ShowPicture = false;
     TMainForm form(state);
     TFullScreenForm viewer(state, form);
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // A 1920 x 1080 monitor (the headless platform's own screen is smaller).
+    const QRect screen(0, 0, 1920, 1080);
     viewer.monitors = [screen] { return QList<QRect>{screen}; };
     form.Start({folder});
     form.show();
@@ -169,7 +170,9 @@ int main(int argc, char **argv)
     // of a picture not yet decoded in this run (the buffer is emptied).
     std::vector<double> firsts, sharps;
     QString firstFile;
-    for (int i = 0; i < 5; ++i) {
+    // Each one two places from the last, so that none is the picture the
+    // viewer decoded ahead.
+    for (int i : {7, 5, 3, 1, 6}) {
         const int row = form.Model()->IndexOfName(QStringLiteral("src%1.jpeg").arg(i));
         firstFile = form.Model()->PathAt(row);
         QElapsedTimer t;
