@@ -1058,6 +1058,147 @@
     </message>
 </context>
 <context>
+    <name>TFullScreenForm</name>
+    <message>
+        <source>Viewer</source>
+        <translation>Betrachter</translation>
+    </message>
+    <message>
+        <source>Do you really want to delete &quot;%1&quot; for good?
+It cannot be restored from the trash.</source>
+        <translation>„%1“ wirklich endgültig löschen?
+Es kann nicht aus dem Papierkorb wiederhergestellt werden.</translation>
+    </message>
+    <message>
+        <source>Do you really want to move &quot;%1&quot; to the trash?</source>
+        <translation>„%1“ wirklich in den Papierkorb verschieben?</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>This picture cannot be shown.</source>
+        <translation>Dieses Bild kann nicht angezeigt werden.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; could not be deleted.</source>
+        <translation>„%1“ konnte nicht gelöscht werden.</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Weiter</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Slideshow</source>
+        <translation>Diashow</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Ansicht</translation>
+    </message>
+    <message>
+        <source>Zoom In [+]</source>
+        <translation>Vergrößern [+]</translation>
+    </message>
+    <message>
+        <source>Zoom Out [-]</source>
+        <translation>Verkleinern [-]</translation>
+    </message>
+    <message>
+        <source>Fit to Screen</source>
+        <translation>An Bildschirm anpassen</translation>
+    </message>
+    <message>
+        <source>Original Size</source>
+        <translation>Originalgröße</translation>
+    </message>
+    <message>
+        <source>Fill Screen</source>
+        <translation>Bildschirm füllen</translation>
+    </message>
+    <message>
+        <source>Rotate View Left</source>
+        <translation>Ansicht nach links drehen</translation>
+    </message>
+    <message>
+        <source>Rotate View Right</source>
+        <translation>Ansicht nach rechts drehen</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Anzeigen</translation>
+    </message>
+    <message>
+        <source>Filename</source>
+        <translation>Dateiname</translation>
+    </message>
+    <message>
+        <source>File data</source>
+        <translation>Dateidaten</translation>
+    </message>
+    <message>
+        <source>Print mark</source>
+        <translation>Druckmarkierung</translation>
+    </message>
+    <message>
+        <source>Navigation buttons</source>
+        <translation>Navigationsschaltflächen</translation>
+    </message>
+    <message>
+        <source>Restore default position</source>
+        <translation>Standardposition wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Mark for Printing</source>
+        <translation>Zum Drucken markieren</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Background Color...</source>
+        <translation>Hintergrundfarbe...</translation>
+    </message>
+    <message>
+        <source>Transparent</source>
+        <translation>Transparent</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Ausblenden</translation>
+    </message>
+    <message>
+        <source>Background Color</source>
+        <translation>Hintergrundfarbe</translation>
+    </message>
+    <message>
+        <source>Start the slideshow</source>
+        <translation>Diashow starten</translation>
+    </message>
+    <message>
+        <source>Stop the slideshow</source>
+        <translation>Diashow anhalten</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>Seconds per picture</source>
+        <translation>Sekunden pro Bild</translation>
+    </message>
+    <message>
+        <source>Marked for printing</source>
+        <translation>Zum Drucken markiert</translation>
+    </message>
+</context>
+<context>
     <name>TGroupProxyModel</name>
     <message>
         <source>Zero</source>

@@ -1058,6 +1058,147 @@
     </message>
 </context>
 <context>
+    <name>TFullScreenForm</name>
+    <message>
+        <source>Viewer</source>
+        <translation>Visor</translation>
+    </message>
+    <message>
+        <source>Do you really want to delete &quot;%1&quot; for good?
+It cannot be restored from the trash.</source>
+        <translation>¿Eliminar «%1» definitivamente?
+No se podrá recuperar de la papelera.</translation>
+    </message>
+    <message>
+        <source>Do you really want to move &quot;%1&quot; to the trash?</source>
+        <translation>¿Mover «%1» a la papelera?</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>This picture cannot be shown.</source>
+        <translation>No se puede mostrar esta imagen.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; could not be deleted.</source>
+        <translation>No se pudo eliminar «%1».</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Siguiente</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>Anterior</translation>
+    </message>
+    <message>
+        <source>Slideshow</source>
+        <translation>Presentación</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Ver</translation>
+    </message>
+    <message>
+        <source>Zoom In [+]</source>
+        <translation>Ampliar [+]</translation>
+    </message>
+    <message>
+        <source>Zoom Out [-]</source>
+        <translation>Reducir [-]</translation>
+    </message>
+    <message>
+        <source>Fit to Screen</source>
+        <translation>Ajustar a la pantalla</translation>
+    </message>
+    <message>
+        <source>Original Size</source>
+        <translation>Tamaño original</translation>
+    </message>
+    <message>
+        <source>Fill Screen</source>
+        <translation>Llenar la pantalla</translation>
+    </message>
+    <message>
+        <source>Rotate View Left</source>
+        <translation>Girar vista a la izquierda</translation>
+    </message>
+    <message>
+        <source>Rotate View Right</source>
+        <translation>Girar vista a la derecha</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Mostrar</translation>
+    </message>
+    <message>
+        <source>Filename</source>
+        <translation>Nombre de archivo</translation>
+    </message>
+    <message>
+        <source>File data</source>
+        <translation>Datos del archivo</translation>
+    </message>
+    <message>
+        <source>Print mark</source>
+        <translation>Marca de impresión</translation>
+    </message>
+    <message>
+        <source>Navigation buttons</source>
+        <translation>Botones de navegación</translation>
+    </message>
+    <message>
+        <source>Restore default position</source>
+        <translation>Restaurar la posición predeterminada</translation>
+    </message>
+    <message>
+        <source>Mark for Printing</source>
+        <translation>Marcar para imprimir</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>Background Color...</source>
+        <translation>Color de fondo...</translation>
+    </message>
+    <message>
+        <source>Transparent</source>
+        <translation>Transparente</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Ocultar</translation>
+    </message>
+    <message>
+        <source>Background Color</source>
+        <translation>Color de fondo</translation>
+    </message>
+    <message>
+        <source>Start the slideshow</source>
+        <translation>Iniciar la presentación</translation>
+    </message>
+    <message>
+        <source>Stop the slideshow</source>
+        <translation>Detener la presentación</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>Seconds per picture</source>
+        <translation>Segundos por imagen</translation>
+    </message>
+    <message>
+        <source>Marked for printing</source>
+        <translation>Marcada para imprimir</translation>
+    </message>
+</context>
+<context>
     <name>TGroupProxyModel</name>
     <message>
         <source>Zero</source>

@@ -1058,6 +1058,147 @@
     </message>
 </context>
 <context>
+    <name>TFullScreenForm</name>
+    <message>
+        <source>Viewer</source>
+        <translation>Visionneuse</translation>
+    </message>
+    <message>
+        <source>Do you really want to delete &quot;%1&quot; for good?
+It cannot be restored from the trash.</source>
+        <translation>Voulez-vous vraiment supprimer « %1 » définitivement ?
+Il ne pourra pas être restauré depuis la corbeille.</translation>
+    </message>
+    <message>
+        <source>Do you really want to move &quot;%1&quot; to the trash?</source>
+        <translation>Voulez-vous vraiment mettre « %1 » à la corbeille ?</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>This picture cannot be shown.</source>
+        <translation>Impossible d’afficher cette image.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; could not be deleted.</source>
+        <translation>Impossible de supprimer « %1 ».</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Suivante</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>Précédente</translation>
+    </message>
+    <message>
+        <source>Slideshow</source>
+        <translation>Diaporama</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Affichage</translation>
+    </message>
+    <message>
+        <source>Zoom In [+]</source>
+        <translation>Zoom avant [+]</translation>
+    </message>
+    <message>
+        <source>Zoom Out [-]</source>
+        <translation>Zoom arrière [-]</translation>
+    </message>
+    <message>
+        <source>Fit to Screen</source>
+        <translation>Ajuster à l’écran</translation>
+    </message>
+    <message>
+        <source>Original Size</source>
+        <translation>Taille réelle</translation>
+    </message>
+    <message>
+        <source>Fill Screen</source>
+        <translation>Remplir l’écran</translation>
+    </message>
+    <message>
+        <source>Rotate View Left</source>
+        <translation>Pivoter l’affichage à gauche</translation>
+    </message>
+    <message>
+        <source>Rotate View Right</source>
+        <translation>Pivoter l’affichage à droite</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Afficher</translation>
+    </message>
+    <message>
+        <source>Filename</source>
+        <translation>Nom du fichier</translation>
+    </message>
+    <message>
+        <source>File data</source>
+        <translation>Données du fichier</translation>
+    </message>
+    <message>
+        <source>Print mark</source>
+        <translation>Marque d’impression</translation>
+    </message>
+    <message>
+        <source>Navigation buttons</source>
+        <translation>Boutons de navigation</translation>
+    </message>
+    <message>
+        <source>Restore default position</source>
+        <translation>Rétablir la position par défaut</translation>
+    </message>
+    <message>
+        <source>Mark for Printing</source>
+        <translation>Marquer pour l’impression</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Background Color...</source>
+        <translation>Couleur d’arrière-plan...</translation>
+    </message>
+    <message>
+        <source>Transparent</source>
+        <translation>Transparent</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Masquer</translation>
+    </message>
+    <message>
+        <source>Background Color</source>
+        <translation>Couleur d’arrière-plan</translation>
+    </message>
+    <message>
+        <source>Start the slideshow</source>
+        <translation>Lancer le diaporama</translation>
+    </message>
+    <message>
+        <source>Stop the slideshow</source>
+        <translation>Arrêter le diaporama</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>Seconds per picture</source>
+        <translation>Secondes par photo</translation>
+    </message>
+    <message>
+        <source>Marked for printing</source>
+        <translation>Marquée pour l’impression</translation>
+    </message>
+</context>
+<context>
     <name>TGroupProxyModel</name>
     <message>
         <source>Zero</source>

@@ -16,6 +16,7 @@
 #include "platform/printercaps.h"
 #include "platform/printing/printerquery.h"
 #include "storage/settingscatalog.h"
+#include "viewer/fullscreenform.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -51,7 +52,11 @@ TWindows::TWindows(TAppState &app) : m_app(app)
     m_printerQuery->Start(ReadSetting(m_app.settingsPaths, Setting::Printer));
     main = std::make_unique<TMainForm>(app);
     m_link = std::make_unique<TMainFormLink>(*main);
+    viewer = std::make_unique<TFullScreenForm>(app, *main);
     TBrowserHooks &h = main->hooks;
+    h.openViewer = [this](int index, bool slideshow) { viewer->OpenViewer(index, slideshow ? laSlide : laNone); };
+    h.viewerVisible = [this] { return viewer->isVisible(); };
+    h.closeViewer = [this] { viewer->close(); };
     h.layoutWindowExists = [this] { return layout != nullptr; };
     h.runModeWizard = [this](bool &markAll) {
         if (!TdlgModeWizard::WizardWanted(m_app.settingsPaths))
@@ -104,8 +109,9 @@ TWindows::~TWindows()
 {
     autoUpdate.reset();
     update.reset();
-    // The layout window points at the printer.
+    // The layout window points at the printer; the viewer at the main window.
     layout.reset();
+    viewer.reset();
 }
 
 void TWindows::EnsureLayoutWindow()

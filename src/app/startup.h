@@ -17,6 +17,7 @@ class TdlgModeWizard;
 class TOptionsForm;
 class TdlgUpdateCheck;
 class TAutoUpdateCheck;
+class TFullScreenForm;
 struct TAppState;
 
 // What the arguments ask the windows to do.
@@ -49,6 +50,8 @@ public:
     std::unique_ptr<TAutoUpdateCheck> autoUpdate;
     // Today, for the automatic update check.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    // Made with the main window and kept for the run; gone before it.
+    std::unique_ptr<TFullScreenForm> viewer;
 
 private:
     TAppState &m_app;

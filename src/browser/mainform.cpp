@@ -517,7 +517,9 @@ void TMainForm::DisplayPictureInfo(bool updatethumb)
         NothingSelected();
         return;
     }
-    const bool preview = acPicturePreview->isChecked();
+    // The preview is switched off while the viewer shows pictures on a
+    // screen of its own.
+    const bool preview = acPicturePreview->isChecked() && acPicturePreview->isEnabled();
     if (preview)
         ImageEnView1->Blank();
     if (updatethumb && BrowsableExtensions().contains(LowerExt(CurrentFile)) && preview)
@@ -598,6 +600,12 @@ void TMainForm::updateStatus()
         if (!m_model->Item(r).isDir)
             bytes += m_model->Item(r).size;
     StatusStr = FileCountStatus(files, bytes);
+    // The viewer has nothing to show in a folder without pictures.
+    bool pictures = false;
+    for (int r = 0; r < m_model->Count() && !pictures; ++r)
+        pictures = !m_model->Item(r).isDir && IsPictureFile(m_model->Item(r).name);
+    acFullscreen->setEnabled(pictures);
+    acSlideShow->setEnabled(pictures);
     if (m_app.MultiFolderMode && !m_app.checkmarkfilelist.isEmpty())
         StatusStr += tr(" (multiple folders)");
     if (!ProgressBar1->isVisible())
@@ -608,7 +616,6 @@ void TMainForm::updateActions()
 {
     acCut->setEnabled(false);
     acCopy->setEnabled(false);
-    acFullscreen->setEnabled(true);
 }
 
 bool TMainForm::IsPathInFileList(const QString &path) const
