@@ -218,7 +218,8 @@ TEST_F(UpdateService, EventLoopMovesWhileTheServerThinks)
     // the timer keeps firing.
     EXPECT_LT(t.elapsed(), 200);
     ASSERT_TRUE(testutil::waitUntil([&] { return spy.count() > 0; }, 15000));
-    EXPECT_GE(t.elapsed(), 2900);
+    // The server's pause runs on a coarse timer, which may end up to 5 % early.
+    EXPECT_GE(t.elapsed(), 2800);
     EXPECT_GE(ticks, 30);
     EXPECT_EQ(spy.first().first().value<TUpdateReply>().version, QStringLiteral("4.70"));
 }
