@@ -75,7 +75,7 @@ constexpr qint64 kProgressFromBytes = qint64(16) << 20;
 
 }  // namespace
 
-TFileListActions::TFileListActions(TMainForm &form) : QObject(&form), m_form(form)
+TFileListActions::TFileListActions(TMainForm &form) : QObject(&form), m_form(form), m_tree(form.Tree())
 {
     setObjectName(QStringLiteral("FileListActions"));
     showError = [this](const QString &message) { QMessageBox::warning(&m_form, m_form.windowTitle(), message); };
@@ -919,7 +919,7 @@ bool TFileListActions::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_dropAreas.contains(watched) && handleDrag(watched, event))
         return true;
-    if (watched == m_form.Tree()) {
+    if (watched == m_tree) {
         // F2 renames the tree's current node.
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F2
             && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {

@@ -138,5 +138,8 @@ private:
     QString m_pendingFocus;
     QPointer<QLineEdit> m_editor;
     QList<QObject *> m_dropAreas;  // the viewports that take drops
+    // The folder tree, taken once: the filter still sees events while the
+    // main window is being destroyed, when its members can no longer be asked.
+    QObject *m_tree = nullptr;
     QString m_renaming;
 };
