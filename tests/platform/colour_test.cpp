@@ -452,7 +452,7 @@ bool writeWebp(const QString &path, const TFixture &f, const QByteArray &icc)
     return img.colorSpace().isValid() && img.save(path, "webp", 100);
 }
 
-// Our own JPEG 2000 writer, then its colour specification replaced by one
+// Our own JPEG 2000 writer, then its colr box replaced by one
 // that holds the profile (method 2).
 bool writeJp2(const QString &path, const TFixture &f, const QByteArray &icc)
 {

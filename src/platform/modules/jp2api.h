@@ -33,7 +33,7 @@ struct ScJp2Image {
     // the codestream allows is 2^(levels - 1).
     int32_t minResolutions;
     ScJp2Component comps[4];
-    // The ICC profile of a boxed file's colour specification; null when it
+    // The ICC profile in a boxed file's colr box; null when it
     // has none. Valid while the session is open.
     const uint8_t *icc;
     uint32_t iccSize;
